@@ -1,0 +1,30 @@
+#pragma once
+
+#include <wx/object.h>
+#include <wx/string.h>
+
+#include "install/copy_observer.h"
+
+// The installation engine: install folder, copied tree, menu shortcuts.
+// Never instantiated by the program; its class information lets it be
+// created by name.
+class OstrelCopier : public wxObject {
+public:
+    // Installs the tree below `source` into `destination`/AppName and places
+    // the shortcuts. False only when the menu folders cannot be found (the
+    // copy is done by then). Files that could not be copied are added to
+    // `failures`.
+    static bool Install(wxString source, wxString destination, CopyObserver& observer,
+                        CopyFailures& failures);
+
+    // Copies every listed file below `source` into `destination`; both end
+    // with a separator.
+    static void CopyFiles(wxString source, wxString destination, CopyObserver& observer,
+                          CopyFailures& failures);
+
+    // Writes one shortcut; `linkPath` carries no extension.
+    static bool CreateShortcut(wxString target, wxString linkPath, wxString description);
+
+private:
+    wxDECLARE_DYNAMIC_CLASS(OstrelCopier);
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <wx/string.h>
+
+// The separator the installation engine tests for and appends: the
+// backslash on Windows, '/' on freedesktop systems.
+wxChar PathSeparator();
+
+// `path` with one separator appended unless it already ends with one.
+// An empty text does not end with a separator.
+wxString WithTrailingSeparator(const wxString& path);
