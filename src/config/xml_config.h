@@ -5,7 +5,7 @@
 // The installer's texts and names, read once from "config.xml" in the working
 // folder and validated against the grammar the document declares.
 class xmlConfig {
-public:
+  public:
     // Shows one error box: text and caption. The application installs one
     // that opens a message box; without one, errors go to standard error.
     using MessageSink = void (*)(const wxString& text, const wxString& caption);
@@ -21,7 +21,7 @@ public:
 
     static void SetMessageSink(MessageSink sink);
 
-private:
+  private:
     xmlConfig();
     ~xmlConfig();
     xmlConfig(const xmlConfig&) = delete;
