@@ -148,6 +148,9 @@ ExpectMessageBox ExpectMessageBox::TextStartingWith() const {
 }
 
 int ExpectMessageBox::OnInvoked(wxMessageDialog* dialog) const {
+    // A real box keeps the event loop running until it is answered; what
+    // comes after it must cope with the state that leaves.
+    wxTheApp->Yield(true);
     if (m_prefixOnly) {
         EXPECT_TRUE(dialog->GetMessage().StartsWith(m_text))
             << "text: " << Utf8(dialog->GetMessage()) << "\nexpected start: " << Utf8(m_text);
@@ -207,7 +210,12 @@ TestMedium::TestMedium(const ConfigValues& values) : m_values(values) {
     for (const auto& [name, folder] : env) {
         const char* old = getenv(name);
         m_savedEnv.emplace_back(name, old ? old : "\x01");
-        setenv(name, Utf8(MakeFolder(folder)).c_str(), 1);
+        wxString value = MakeFolder(folder);
+        // GTK finds its icons and MIME data through the later entries.
+        if (std::string(name) == "XDG_DATA_DIRS") {
+            value += ":/usr/local/share:/usr/share";
+        }
+        setenv(name, Utf8(value).c_str(), 1);
     }
     m_previousCwd = wxGetCwd();
     wxSetWorkingDirectory(m_folder);

@@ -91,7 +91,8 @@ struct ConfigValues {
 
 // A medium in a fresh temporary folder whose path holds a space and
 // non-ASCII characters; it becomes the working folder. HOME, XDG_DATA_HOME
-// and XDG_DATA_DIRS point at folders beside it. Everything goes at the end.
+// and the first entry of XDG_DATA_DIRS point at folders beside it.
+// Everything goes at the end.
 class TestMedium {
   public:
     explicit TestMedium(const ConfigValues& values = ConfigValues());
