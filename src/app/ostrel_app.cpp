@@ -3,6 +3,7 @@
 #include <wx/bitmap.h>
 #include <wx/image.h>
 #include <wx/msgdlg.h>
+#include <wx/sizer.h>
 #include <wx/wizard.h>
 
 #include "app/failure_report.h"
@@ -43,6 +44,9 @@ bool OstrelApp::OnInit() {
     auto* location = new OstrelLocation(wizard);
     wxWizardPageSimple::Chain(welcome, license);
     wxWizardPageSimple::Chain(license, location);
+    // Makes the wizard fit the largest page of the chain; otherwise it keeps
+    // its built-in minimum and a long welcome text is cut off.
+    wizard->GetPageAreaSizer()->Add(welcome);
 
     if (wizard->RunWizard(welcome)) {
         ShowOutcome();

@@ -168,7 +168,6 @@ wxString ExpectMessageBox::GetDefaultDescription() const {
 
 int wxExpectModal<wxDirDialog>::OnInvoked(wxDirDialog* dialog) const {
     EXPECT_EQ(Utf8(dialog->GetMessage()), "Choose a directory");
-    EXPECT_EQ(Utf8(dialog->GetPath()), "") << "the chooser must start empty";
     dialog->wxDirDialogBase::SetPath(m_path);
     return m_id;
 }

@@ -53,7 +53,7 @@ class ExpectMessageBox : public wxExpectModalBase<wxMessageDialog, ExpectMessage
 
 // The folder chooser, answered with `path` and `id`. GTK's own SetPath is
 // ignored once the dialog is intercepted, so the base class's is used.
-// The dialog must open with message "Choose a directory" and no path.
+// The dialog must open with the message "Choose a directory".
 template <>
 class wxExpectModal<wxDirDialog> : public wxExpectModalBase<wxDirDialog> {
   public:

@@ -10,6 +10,7 @@ const long kCompletedStyle = wxOK | wxICON_INFORMATION;
 TEST(Startup, WizardIsTitledAndOpensOnTheWelcomePage) {
     ConfigValues values;
     values.caption = wxString::FromUTF8("Setup – Ärger 測試 & \"more\"");
+    values.welcome = wxString('w', 70) + "\n\n" + wxString('x', 70);
     TestMedium medium(values);
 
     WizardScript()
@@ -23,6 +24,10 @@ TEST(Startup, WizardIsTitledAndOpensOnTheWelcomePage) {
             ASSERT_NE(page->GetNext(), nullptr);
             ASSERT_NE(page->GetNext()->GetNext(), nullptr);
             EXPECT_EQ(page->GetNext()->GetNext()->GetNext(), nullptr);
+            for (wxWizardPage* p = page; p; p = p->GetNext()) {
+                EXPECT_GE(wizard.GetPageSize().x, p->GetBestSize().x) << "a page is cut off";
+                EXPECT_GE(wizard.GetPageSize().y, p->GetBestSize().y) << "a page is cut off";
+            }
             EXPECT_FALSE(WizardButton(wizard, wxID_BACKWARD)->IsEnabled());
             EXPECT_EQ(WizardButton(wizard, wxID_FORWARD)->GetLabel(), "&Next >");
             Click(WizardButton(wizard, wxID_CANCEL));
