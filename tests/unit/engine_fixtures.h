@@ -24,6 +24,9 @@
 
 #include "install/copy_observer.h"
 
+// Test messages show texts as texts.
+inline void PrintTo(const wxString& text, std::ostream* out) { *out << text.utf8_str().data(); }
+
 namespace engine_test {
 
 namespace fs = std::filesystem;
