@@ -10,23 +10,6 @@ using namespace engine_test;
 
 namespace {
 
-// Runs a command line through the shell; returns its exit status and output.
-std::pair<int, std::string> RunShell(const std::string& command) {
-    std::string output;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    char buffer[512];
-    while (pipe && fgets(buffer, sizeof buffer, pipe)) output += buffer;
-    const int status = pipe ? pclose(pipe) : -1;
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
-
-std::string Quoted(const fs::path& path) {
-    std::string quoted = "'";
-    for (const char c : path.string())
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
 bool HasTool(const char* name) { return RunShell(std::string("command -v ") + name).first == 0; }
 
 }  // namespace
