@@ -94,6 +94,25 @@ TEST(CopyFileReplacing, AFileCopiedOntoItselfIsKept) {
     EXPECT_FALSE(HasTemporaryFiles(tmp / "dir"));
 }
 
+TEST(CopyFileReplacing, ALinkInTheTargetsPlaceIsReplacedNotWrittenThrough) {
+    TempFolder tmp;
+    WriteFile(tmp / "source", "new");
+    WriteFile(tmp / "elsewhere", "must stay");
+    fs::create_symlink(tmp / "elsewhere", tmp / "to elsewhere");
+    fs::create_symlink(tmp / "source", tmp / "to source");
+    fs::create_symlink(tmp / "nowhere", tmp / "dangling");
+
+    for (const char* name : {"to elsewhere", "to source", "dangling"}) {
+        SCOPED_TRACE(name);
+        wxString reason;
+        ASSERT_TRUE(CopyFileReplacing(Wx(tmp / "source"), Wx(tmp / name), &reason)) << reason;
+        EXPECT_FALSE(fs::is_symlink(tmp / name));
+        EXPECT_EQ(ReadFile(tmp / name), "new");
+    }
+    EXPECT_EQ(ReadFile(tmp / "elsewhere"), "must stay");
+    EXPECT_EQ(ReadFile(tmp / "source"), "new");
+}
+
 // Every way a copy can fail must leave the earlier file whole, leave no
 // partial file behind, return promptly and say why.
 TEST(CopyFileReplacing, AFailedCopyLeavesTheEarlierTarget) {
