@@ -120,10 +120,10 @@ TEST(InstallFolder, TheEngineCanBeCreatedByName) {
 }
 
 TEST_F(InstallTest, InstallsTheTreeAndTheFourShortcuts) {
-    Medium("Foo App", "bin/foo", "Foo Tools/Sub Folder");
+    Medium("Foo Äpp 日本", "bin/foo", "Foo Tools/Süb Folder");
     ASSERT_TRUE(Install(tmp / "apps"));
 
-    const fs::path installed = tmp / "apps/Foo App";
+    const fs::path installed = tmp / "apps/Foo Äpp 日本";
     EXPECT_EQ(TreeOf(installed), InstalledMedium());
     EXPECT_EQ(ReadFile(installed / "installer.jpg"), "\xff\xd8\xff jpeg");
     EXPECT_TRUE(failures.empty());
@@ -133,15 +133,17 @@ TEST_F(InstallTest, InstallsTheTreeAndTheFourShortcuts) {
 
     for (const fs::path& menu : {userMenu, systemMenu}) {
         SCOPED_TRACE(menu);
-        const fs::path folder = menu / "Foo Tools/Sub Folder";
-        EXPECT_EQ(TreeOf(folder), (std::set<std::string>{"Foo App.desktop", "Uninstall.desktop"}));
-        const std::string program = ReadFile(folder / "Foo App.desktop");
-        EXPECT_EQ(program, DesktopEntryText(Wx(installed / "bin/foo"), "Foo App"));
+        const fs::path folder = menu / "Foo Tools/Süb Folder";
+        EXPECT_EQ(TreeOf(folder),
+                  (std::set<std::string>{"Foo Äpp 日本.desktop", "Uninstall.desktop"}));
+        const std::string program = ReadFile(folder / "Foo Äpp 日本.desktop");
+        EXPECT_EQ(program,
+                  DesktopEntryText(Wx(installed / "bin/foo"), wxString::FromUTF8("Foo Äpp 日本")));
         EXPECT_NE(program.find("\nPath=" + (installed / "bin").string() + "\n"), std::string::npos);
         const std::string uninstaller = ReadFile(folder / "Uninstall.desktop");
         EXPECT_EQ(uninstaller, DesktopEntryText(Wx(installed / "Uninstall.exe"), "Uninstall"));
         EXPECT_NE(uninstaller.find("\nPath=" + installed.string() + "\n"), std::string::npos);
-        for (const char* name : {"Foo App.desktop", "Uninstall.desktop"}) {
+        for (const char* name : {"Foo Äpp 日本.desktop", "Uninstall.desktop"}) {
             const auto [status, output] =
                 RunShell("desktop-file-validate " + Quoted(folder / name));
             EXPECT_EQ(status, 0) << output;
