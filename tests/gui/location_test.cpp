@@ -42,22 +42,24 @@ bool IsExecutable(const wxString& path) {
 TEST(Location, RefusedDestinationsKeepTheWizardOnThePage) {
     struct Case {
         const char* name;
-        const char* path;  // below the test root; nullptr for an empty field
+        std::string relative;  // below the test root; empty for an empty field
         int answer;
         bool creationFails;
     };
     const Case cases[] = {
-        {"empty field, No", nullptr, wxNO, false},
-        {"empty field, Yes", nullptr, wxYES, true},
+        {"empty field, No", "", wxNO, false},
+        {"empty field, Yes", "", wxYES, true},
         {"missing folder, No", "new folder", wxNO, false},
         {"missing parent, Yes", "no parent/child", wxYES, true},
         {"a file of that name, Yes", "a file", wxYES, true},
+        {"a name too long, Yes", std::string(300, 'n'), wxYES, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestMedium medium;
         medium.WriteFile("../a file", "in the way\n");
-        const wxString path = c.path ? medium.Root() + "/" + c.path : wxString();
+        const wxString path =
+            c.relative.empty() ? wxString() : medium.Root() + "/" + wxString::FromUTF8(c.relative);
         WizardScript()
             .Then([&](wxWizard& wizard) {
                 GoToDestination(wizard);
@@ -74,8 +76,9 @@ TEST(Location, RefusedDestinationsKeepTheWizardOnThePage) {
             })
             .Start();
         EXPECT_EQ(RunOstrel(), 0);
-        EXPECT_EQ(RecordingLog::Take().empty(), !c.creationFails);
-        if (c.path && std::string(c.path) != "a file") {
+        // The framework's own report of the failed creation reaches the user too.
+        EXPECT_EQ(RecordingLog::Take().size(), c.creationFails ? 1u : 0u);
+        if (!path.empty() && c.relative != "a file") {
             EXPECT_FALSE(Exists(path));
         }
         EXPECT_TRUE(OstrelLocation::GetInstallFailures().empty());
