@@ -39,27 +39,45 @@ TEST(Startup, WizardIsTitledAndOpensOnTheWelcomePage) {
 
 // Every ending of the wizard leaves the main loop with status 0; only
 // Finish shows the completion message.
-TEST(Startup, CancelOrCloseOnEveryPageEndsQuietly) {
+TEST(Startup, CancelCloseOrEscapeOnEveryPageEndsQuietly) {
+    enum class Ending { CancelButton, CloseBox, EscapeKey };
     struct Case {
-        int nexts;
-        bool closeBox;
+        int page;
+        Ending ending;
     };
-    for (const Case c : {Case{0, false}, Case{1, false}, Case{2, false}, Case{2, true}}) {
-        SCOPED_TRACE(testing::Message() << "page " << c.nexts + 1 << (c.closeBox ? " close" : ""));
+    const Case cases[] = {{0, Ending::CancelButton},
+                          {1, Ending::CancelButton},
+                          {2, Ending::CancelButton},
+                          {2, Ending::CloseBox},
+                          {1, Ending::EscapeKey}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "page " << c.page + 1 << ", ending " << static_cast<int>(c.ending));
         TestMedium medium;
         WizardScript()
             .Then([&](wxWizard& wizard) {
-                for (int i = 0; i < c.nexts; ++i) {
+                for (int i = 0; i < c.page; ++i) {
                     if (i == 1) {
                         Click(PageControl(wizard, 100));
                     }
                     Click(WizardButton(wizard, wxID_FORWARD));
                 }
-                if (c.closeBox) {
-                    wizard.Close();
-                } else {
-                    Click(WizardButton(wizard, wxID_CANCEL));
+                switch (c.ending) {
+                    case Ending::CancelButton:
+                        Click(WizardButton(wizard, wxID_CANCEL));
+                        break;
+                    case Ending::CloseBox:
+                        wizard.Close();
+                        break;
+                    case Ending::EscapeKey: {
+                        wxKeyEvent escape(wxEVT_CHAR_HOOK);
+                        escape.m_keyCode = WXK_ESCAPE;
+                        escape.SetEventObject(wizard.GetCurrentPage());
+                        wizard.GetCurrentPage()->ProcessWindowEvent(escape);
+                        break;
+                    }
                 }
+                EXPECT_FALSE(wizard.IsModal());
             })
             .Start();
         EXPECT_EQ(RunOstrel(), 0);
