@@ -100,7 +100,7 @@ void RunStep(std::shared_ptr<std::vector<WizardScript::Step>> steps, size_t inde
     wxWizard* wizard = FindModalWizard();
     if (!wizard) {
         // The first step may come before the wizard's loop has begun.
-        if (index == 0 && attempts < 500) {
+        if (index == 0 && attempts < 2500) {
             wxMilliSleep(2);
             wxTheApp->CallAfter([=] { RunStep(steps, index, attempts + 1); });
             return;
