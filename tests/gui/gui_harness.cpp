@@ -135,7 +135,9 @@ int GtestModalHook::Enter(wxDialog* dialog) {
     return wxTestingModalHook::Enter(dialog);
 }
 
-void GtestModalHook::ReportFailure(const wxString& message) { ADD_FAILURE() << Utf8(message); }
+void GtestModalHook::ReportFailure(const wxString& message) {
+    ADD_FAILURE_AT(m_file, m_line) << Utf8(message);
+}
 
 ExpectMessageBox::ExpectMessageBox(const wxString& text, const wxString& caption, long style,
                                    int answer)

@@ -23,11 +23,15 @@
 class GtestModalHook : public wxTestingModalHook {
   public:
     GtestModalHook(const char* file, int line, const char* func)
-        : wxTestingModalHook(file, line, func) {}
+        : wxTestingModalHook(file, line, func), m_file(file), m_line(line) {}
 
   protected:
     int Enter(wxDialog* dialog) override;
     void ReportFailure(const wxString& message) override;
+
+  private:
+    const char* m_file;
+    int m_line;
 };
 
 // A message box that must be shown with exactly this text, caption and
