@@ -9,7 +9,7 @@
 // Never instantiated by the program; its class information lets it be
 // created by name.
 class OstrelCopier : public wxObject {
-public:
+  public:
     // Installs the tree below `source` into `destination`/AppName and places
     // the shortcuts. False only when the menu folders cannot be found (the
     // copy is done by then). Files that could not be copied are added to
@@ -25,6 +25,13 @@ public:
     // Writes one shortcut; `linkPath` carries no extension.
     static bool CreateShortcut(wxString target, wxString linkPath, wxString description);
 
-private:
+    // The folder Install puts the application in: `destination`, a
+    // separator unless it ends with one, `appName`, and a final separator.
+    static wxString InstallFolder(wxString destination, wxString appName);
+
+    // The program the application shortcut starts.
+    static wxString ProgramPath(wxString installFolder, wxString exePath);
+
+  private:
     wxDECLARE_DYNAMIC_CLASS(OstrelCopier);
 };

@@ -3,8 +3,19 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <vector>
+
+// A folder of the walk that could not be read, and why.
+struct ListingError {
+    wxString path;
+    wxString reason;
+};
+
 // Every ordinary file below `folder` (which ends with a separator), at any
 // depth: hidden and system files left out, hidden folders walked, links to
-// folders never followed. Each entry starts with the text of `folder`.
-// Returns the number of entries added to `files`.
-int ListFiles(const wxString& folder, wxArrayString& files);
+// folders never followed, links to files listed. Each entry starts with the
+// text of `folder`. Returns the number of entries added to `files`. Folders
+// that cannot be read are passed over and, when `errors` is given, added
+// to it.
+int ListFiles(const wxString& folder, wxArrayString& files,
+              std::vector<ListingError>* errors = nullptr);

@@ -1,0 +1,124 @@
+// Copies a tree through the installation engine with the program's progress
+// dialog, while a wizard with the side picture is on screen as in the real
+// program, and prints how long the copy took.
+//
+//   bench_install SOURCE DESTINATION [PICTURE [TITLE]]
+//
+// Prints "copy_seconds S", "files N" and "failures N". Only the engine's
+// copy is timed: the toolkit's start-up is measured on its own.
+
+#include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/progdlg.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/wizard.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "app/texts.h"
+#include "install/copy_observer.h"
+#include "install/ostrel_copier.h"
+
+namespace {
+
+wxString WithSeparator(wxString path) {
+    if (!path.EndsWith(wxFileName::GetPathSeparator())) path += wxFileName::GetPathSeparator();
+    return path;
+}
+
+// Counts the files while passing every notification on.
+class CountingObserver : public CopyObserver {
+  public:
+    explicit CountingObserver(CopyObserver& inner) : m_inner(inner) {}
+    int Count() const { return m_count; }
+
+    void OnInstallBegin() override { m_inner.OnInstallBegin(); }
+    void OnCopyBegin(int count) override {
+        m_count = count;
+        m_inner.OnCopyBegin(count);
+    }
+    void OnCopyFile(int index) override { m_inner.OnCopyFile(index); }
+    void OnCopyEnd() override { m_inner.OnCopyEnd(); }
+    void OnInstallEnd() override { m_inner.OnInstallEnd(); }
+
+  private:
+    CopyObserver& m_inner;
+    int m_count = 0;
+};
+
+// Drives a progress dialog on every file, as a straightforward adapter would.
+class PlainProgressObserver : public CopyObserver {
+  public:
+    ~PlainProgressObserver() override { delete m_dialog; }
+    void OnCopyBegin(int count) override {
+        m_dialog = new wxProgressDialog(Text::CopyingTitle, Text::CopyingMessage, count, nullptr,
+                                        wxPD_APP_MODAL);
+    }
+    void OnCopyFile(int index) override { m_dialog->Update(index, Text::CopyingMessage); }
+    void OnCopyEnd() override {
+        delete m_dialog;
+        m_dialog = nullptr;
+    }
+
+  private:
+    wxProgressDialog* m_dialog = nullptr;
+};
+
+}  // namespace
+
+class BenchInstallApp : public wxApp {
+  public:
+    bool OnInit() override {
+        if (argc < 3) {
+            std::fprintf(stderr, "usage: bench_install SOURCE DESTINATION [PICTURE [TITLE]]\n");
+            return false;
+        }
+        m_source = WithSeparator(argv[1]);
+        m_destination = WithSeparator(argv[2]);
+        wxImage::AddHandler(new wxJPEGHandler);
+        wxBitmap picture;
+        if (argc > 3) picture.LoadFile(argv[3], wxBITMAP_TYPE_JPEG);
+        wxString title = argc > 4 ? argv[4] : wxString("bench_install");
+
+        m_wizard = new wxWizard(nullptr, wxID_ANY, title, picture);
+        auto* page = new wxWizardPageSimple(m_wizard);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(new wxStaticText(page, wxID_ANY, "Installing."), 0, wxALL, 5);
+        page->SetSizer(sizer);
+        m_wizard->GetPageAreaSizer()->Add(page);
+        // The real program installs from inside the wizard's modal loop.
+        m_wizard->Bind(wxEVT_WIZARD_PAGE_CHANGED,
+                       [this](wxWizardEvent&) { CallAfter(&BenchInstallApp::Install); });
+        m_wizard->RunWizard(page);
+        m_wizard->Destroy();
+        wxWakeUpIdle();
+        return true;
+    }
+
+  private:
+    void Install() {
+        PlainProgressObserver progress;
+        CountingObserver observer(progress);
+        CopyFailures failures;
+        auto start = std::chrono::steady_clock::now();
+        OstrelCopier::CopyFiles(m_source, m_destination, observer, failures);
+        std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        std::printf("copy_seconds %.6f\nfiles %d\nfailures %zu\n", elapsed.count(),
+                    observer.Count(), failures.size());
+        for (const CopyFailure& failure : failures)
+            std::fprintf(stderr, "not copied: %s: %s\n", failure.path.utf8_str().data(),
+                         failure.reason.utf8_str().data());
+        std::fflush(stdout);
+        m_wizard->EndModal(wxID_CANCEL);
+    }
+
+    wxString m_source;
+    wxString m_destination;
+    wxWizard* m_wizard = nullptr;
+};
+
+wxIMPLEMENT_APP(BenchInstallApp);

@@ -1,0 +1,57 @@
+#include "install/ostrel_copier.h"
+
+#include "config/config_keys.h"
+#include "config/xml_config.h"
+#include "install/shortcut_step.h"
+#include "platform/folders.h"
+#include "platform/path_separator.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(OstrelCopier, wxObject);
+
+namespace {
+// Tells the observer the installation has ended on every way out.
+class InstallScope {
+  public:
+    explicit InstallScope(CopyObserver& observer) : m_observer(observer) {
+        m_observer.OnInstallBegin();
+    }
+    ~InstallScope() { m_observer.OnInstallEnd(); }
+    InstallScope(const InstallScope&) = delete;
+    InstallScope& operator=(const InstallScope&) = delete;
+
+  private:
+    CopyObserver& m_observer;
+};
+}  // namespace
+
+wxString OstrelCopier::InstallFolder(wxString destination, wxString appName) {
+    return WithTrailingSeparator(WithTrailingSeparator(destination) + appName);
+}
+
+wxString OstrelCopier::ProgramPath(wxString installFolder, wxString exePath) {
+    return WithTrailingSeparator(installFolder) + exePath;
+}
+
+bool OstrelCopier::Install(wxString source, wxString destination, CopyObserver& observer,
+                           CopyFailures& failures) {
+    InstallScope scope(observer);
+    const wxString appName = xmlConfig::GetValue(ConfigKey::AppName);
+    const wxString installFolder = InstallFolder(destination, appName);
+
+    // One level only: the chosen folder exists; the copy makes whatever
+    // else its files need.
+    wxString folderError;
+    const bool made = MakeFolder(installFolder, &folderError);
+
+    const std::size_t firstFailure = failures.size();
+    CopyFiles(WithTrailingSeparator(source), installFolder, observer, failures);
+    if (!made && !FolderExists(installFolder)) {
+        failures.insert(failures.begin() + static_cast<std::ptrdiff_t>(firstFailure),
+                        {installFolder, folderError});
+    }
+
+    const wxString programPath =
+        ProgramPath(installFolder, xmlConfig::GetValue(ConfigKey::ExePath));
+    const wxString shortcutPath = xmlConfig::GetValue(ConfigKey::ShortcutPath);
+    return PlaceShortcuts(installFolder, programPath, appName, shortcutPath);
+}

@@ -1,0 +1,10 @@
+#include <unistd.h>
+
+#include "platform/environment_freedesktop.h"
+#include "platform/program_files.h"
+
+wxString ProgramFilesFolder() {
+    if (access("/opt", W_OK) == 0) return "/opt";
+    const wxString home = AbsolutePathFromEnvironment("HOME");
+    return home.empty() ? wxString() : JoinPath(home, ".local/opt");
+}
