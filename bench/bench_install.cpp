@@ -2,16 +2,17 @@
 // dialog, while a wizard with the side picture is on screen as in the real
 // program, and prints how long the copy took.
 //
-//   bench_install SOURCE DESTINATION [PICTURE [TITLE]]
+//   bench_install [--no-dialog] SOURCE DESTINATION [PICTURE [TITLE]]
 //
 // Prints "copy_seconds S", "files N" and "failures N". Only the engine's
 // copy is timed: the toolkit's start-up is measured on its own.
+// --no-dialog leaves the progress dialog out, to tell its cost from the
+// copy's.
 
 #include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/filename.h>
 #include <wx/image.h>
-#include <wx/progdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/wizard.h>
@@ -19,9 +20,9 @@
 #include <chrono>
 #include <cstdio>
 
-#include "app/texts.h"
 #include "install/copy_observer.h"
 #include "install/ostrel_copier.h"
+#include "pages/progress_dialog_observer.h"
 
 namespace {
 
@@ -50,39 +51,29 @@ class CountingObserver : public CopyObserver {
     int m_count = 0;
 };
 
-// Drives a progress dialog on every file, as a straightforward adapter would.
-class PlainProgressObserver : public CopyObserver {
-  public:
-    ~PlainProgressObserver() override { delete m_dialog; }
-    void OnCopyBegin(int count) override {
-        m_dialog = new wxProgressDialog(Text::CopyingTitle, Text::CopyingMessage, count, nullptr,
-                                        wxPD_APP_MODAL);
-    }
-    void OnCopyFile(int index) override { m_dialog->Update(index, Text::CopyingMessage); }
-    void OnCopyEnd() override {
-        delete m_dialog;
-        m_dialog = nullptr;
-    }
-
-  private:
-    wxProgressDialog* m_dialog = nullptr;
-};
-
 }  // namespace
 
 class BenchInstallApp : public wxApp {
   public:
     bool OnInit() override {
-        if (argc < 3) {
-            std::fprintf(stderr, "usage: bench_install SOURCE DESTINATION [PICTURE [TITLE]]\n");
+        wxArrayString args = argv.GetArguments();
+        args.RemoveAt(0);
+        if (!args.empty() && args[0] == "--no-dialog") {
+            m_dialog = false;
+            args.RemoveAt(0);
+        }
+        if (args.size() < 2) {
+            std::fprintf(stderr,
+                         "usage: bench_install [--no-dialog] SOURCE DESTINATION [PICTURE "
+                         "[TITLE]]\n");
             return false;
         }
-        m_source = WithSeparator(argv[1]);
-        m_destination = WithSeparator(argv[2]);
+        m_source = WithSeparator(args[0]);
+        m_destination = WithSeparator(args[1]);
         wxImage::AddHandler(new wxJPEGHandler);
         wxBitmap picture;
-        if (argc > 3) picture.LoadFile(argv[3], wxBITMAP_TYPE_JPEG);
-        wxString title = argc > 4 ? argv[4] : wxString("bench_install");
+        if (args.size() > 2) picture.LoadFile(args[2], wxBITMAP_TYPE_JPEG);
+        wxString title = args.size() > 3 ? args[3] : wxString("bench_install");
 
         m_wizard = new wxWizard(nullptr, wxID_ANY, title, picture);
         auto* page = new wxWizardPageSimple(m_wizard);
@@ -101,11 +92,15 @@ class BenchInstallApp : public wxApp {
 
   private:
     void Install() {
-        PlainProgressObserver progress;
-        CountingObserver observer(progress);
+        ProgressDialogObserver progress;
+        CopyObserver silent;
+        CountingObserver observer(m_dialog ? static_cast<CopyObserver&>(progress) : silent);
         CopyFailures failures;
         auto start = std::chrono::steady_clock::now();
+        // The hourglass is part of the program's installation, as the copy is.
+        observer.OnInstallBegin();
         OstrelCopier::CopyFiles(m_source, m_destination, observer, failures);
+        observer.OnInstallEnd();
         std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         std::printf("copy_seconds %.6f\nfiles %d\nfailures %zu\n", elapsed.count(),
                     observer.Count(), failures.size());
@@ -119,6 +114,7 @@ class BenchInstallApp : public wxApp {
     wxString m_source;
     wxString m_destination;
     wxWizard* m_wizard = nullptr;
+    bool m_dialog = true;
 };
 
 wxIMPLEMENT_APP(BenchInstallApp);

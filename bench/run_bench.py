@@ -303,11 +303,12 @@ def main():
                         "small,mid,large,medium,startup,memory")
     args = parser.parse_args()
 
+    build = os.path.abspath(args.build)
     programs = {
-        "ostrel": os.path.join(args.build, "ostrel"),
-        "bench_install": os.path.join(args.build, "bench", "bench_install"),
-        "minimal_wizard": os.path.join(args.build, "bench", "minimal_wizard"),
-        "window_timer": os.path.join(args.build, "bench", "window_timer"),
+        "ostrel": os.path.join(build, "ostrel"),
+        "bench_install": os.path.join(build, "bench", "bench_install"),
+        "minimal_wizard": os.path.join(build, "bench", "minimal_wizard"),
+        "window_timer": os.path.join(build, "bench", "window_timer"),
     }
     for path in programs.values():
         if not os.access(path, os.X_OK):

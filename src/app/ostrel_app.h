@@ -4,6 +4,6 @@
 
 // The setup program: builds the wizard, runs it, tells how it ended.
 class OstrelApp : public wxApp {
-public:
+  public:
     bool OnInit() override;
 };

@@ -4,11 +4,11 @@
 
 // Second page: the licence text, which must be agreed to before Next.
 class OstrelLicense : public wxWizardPageSimple {
-public:
+  public:
     explicit OstrelLicense(wxWizard* wizard);
     bool TransferDataFromWindow() override;
 
-private:
+  private:
     void OnAgree(wxCommandEvent& event);
     void OnDisagree(wxCommandEvent& event);
 

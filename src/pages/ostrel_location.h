@@ -7,7 +7,7 @@
 
 // Last page: the destination folder; Finish installs into it.
 class OstrelLocation : public wxWizardPageSimple {
-public:
+  public:
     explicit OstrelLocation(wxWizard* wizard);
 
     static wxString GetDefaultLocation();
@@ -16,7 +16,7 @@ public:
     // has not run or lost nothing.
     static const CopyFailures& GetInstallFailures();
 
-private:
+  private:
     void OnBrowse(wxCommandEvent& event);
     void OnPageChanging(wxWizardEvent& event);
 

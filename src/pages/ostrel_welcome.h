@@ -4,11 +4,11 @@
 
 // First page: the welcome text and "Run from CD".
 class OstrelWelcome : public wxWizardPageSimple {
-public:
+  public:
     explicit OstrelWelcome(wxWizard* wizard);
     bool TransferDataFromWindow() override;
 
-private:
+  private:
     void OnRunFromCD(wxCommandEvent& event);
 
     wxWizard* m_wizard;

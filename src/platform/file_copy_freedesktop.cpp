@@ -110,13 +110,14 @@ bool CopyFileReplacing(const wxString& from, const wxString& to, wxString* reaso
     if (fstat(in.get(), &sourceStat) != 0) return Fail(reason, errno);
     if (!S_ISREG(sourceStat.st_mode)) return Fail(reason, wxString("Not a regular file"));
 
+    // A link in the target's place is replaced like any file, not written
+    // through.
     struct stat targetStat;
-    if (stat(target.c_str(), &targetStat) == 0 && targetStat.st_dev == sourceStat.st_dev &&
-        targetStat.st_ino == sourceStat.st_ino) {
-        return true;  // The file is its own target: it is in place already.
-    }
-    if (lstat(target.c_str(), &targetStat) == 0 && S_ISDIR(targetStat.st_mode)) {
-        return Fail(reason, EISDIR);
+    if (lstat(target.c_str(), &targetStat) == 0) {
+        if (targetStat.st_dev == sourceStat.st_dev && targetStat.st_ino == sourceStat.st_ino) {
+            return true;  // The file is its own target: it is in place already.
+        }
+        if (S_ISDIR(targetStat.st_mode)) return Fail(reason, EISDIR);
     }
 
     std::string temporary;

@@ -1,0 +1,3 @@
+#include "app/ostrel_app.h"
+
+wxIMPLEMENT_APP(OstrelApp);

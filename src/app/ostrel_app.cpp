@@ -1,0 +1,60 @@
+#include "app/ostrel_app.h"
+
+#include <wx/bitmap.h>
+#include <wx/image.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/wizard.h>
+
+#include "app/failure_report.h"
+#include "app/texts.h"
+#include "config/config_keys.h"
+#include "config/xml_config.h"
+#include "pages/ostrel_license.h"
+#include "pages/ostrel_location.h"
+#include "pages/ostrel_welcome.h"
+
+namespace {
+// The store lives in the core, which cannot open windows; it reports here.
+void ShowConfigError(const wxString& text, const wxString& caption) {
+    wxMessageBox(text, caption, wxOK | wxICON_ERROR | wxCENTRE);
+}
+
+void ShowOutcome() {
+    const wxString caption = xmlConfig::GetValue(ConfigKey::Caption);
+    const CopyFailures& failures = OstrelLocation::GetInstallFailures();
+    if (failures.empty()) {
+        wxMessageBox(wxGetTranslation(Text::Completed), caption, wxOK | wxICON_INFORMATION);
+    } else {
+        wxMessageBox(DescribeCopyFailures(failures), caption, wxOK | wxICON_ERROR);
+    }
+}
+}  // namespace
+
+bool OstrelApp::OnInit() {
+    xmlConfig::SetMessageSink(ShowConfigError);
+    wxInitAllImageHandlers();
+    const wxBitmap picture("installer.jpg", wxBITMAP_TYPE_JPEG);
+    const wxString caption = xmlConfig::GetValue(ConfigKey::Caption);
+
+    auto* wizard = new wxWizard(nullptr, wxID_ANY, caption, picture, wxDefaultPosition,
+                                wxDEFAULT_DIALOG_STYLE);
+    auto* welcome = new OstrelWelcome(wizard);
+    auto* license = new OstrelLicense(wizard);
+    auto* location = new OstrelLocation(wizard);
+    wxWizardPageSimple::Chain(welcome, license);
+    wxWizardPageSimple::Chain(license, location);
+    // Makes the wizard fit the largest page of the chain; otherwise it keeps
+    // its built-in minimum and a long welcome text is cut off.
+    wizard->GetPageAreaSizer()->Add(welcome);
+
+    if (wizard->RunWizard(welcome)) {
+        ShowOutcome();
+    }
+    wizard->Destroy();
+    // Without a wake-up GTK may never run the idle pass that deletes the
+    // wizard, and the process would wait forever.
+    wxWakeUpIdle();
+    xmlConfig::Release();
+    return true;
+}

@@ -1,0 +1,88 @@
+#include "pages/ostrel_location.h"
+
+#include <wx/button.h>
+#include <wx/dirdlg.h>
+#include <wx/filefn.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include "app/texts.h"
+#include "config/config_keys.h"
+#include "config/xml_config.h"
+#include "install/ostrel_copier.h"
+#include "pages/progress_dialog_observer.h"
+#include "platform/program_files.h"
+
+namespace {
+constexpr int kBrowseId = 100;
+constexpr int kPathId = 101;
+
+// The installation runs at most once per process, whatever it returned.
+bool installDone = false;
+CopyFailures installFailures;
+}  // namespace
+
+wxBEGIN_EVENT_TABLE(OstrelLocation, wxWizardPageSimple)
+    EVT_BUTTON(kBrowseId, OstrelLocation::OnBrowse)
+        EVT_WIZARD_PAGE_CHANGING(wxID_ANY, OstrelLocation::OnPageChanging) wxEND_EVENT_TABLE()
+
+            OstrelLocation::OstrelLocation(wxWizard* wizard)
+    : wxWizardPageSimple(wizard, nullptr, nullptr, wxNullBitmap), m_wizard(wizard) {
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    auto* label = new wxStaticText(this, wxID_ANY, xmlConfig::GetValue(ConfigKey::LocationText),
+                                   wxDefaultPosition, wxDefaultSize, 0);
+    sizer->Add(label, 0, wxALL, 5);
+
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    sizer->Add(row, 0, wxEXPAND | wxALL, 0);
+    m_pathText =
+        new wxTextCtrl(this, kPathId, GetDefaultLocation(), wxDefaultPosition, wxDefaultSize, 0);
+    row->Add(m_pathText, 1, wxALL, 5);
+    auto* browse = new wxButton(this, kBrowseId, wxGetTranslation(Text::Browse), wxDefaultPosition,
+                                wxDefaultSize, 0);
+    row->Add(browse, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+
+    SetSizer(sizer);
+    sizer->Fit(this);
+}
+
+wxString OstrelLocation::GetDefaultLocation() { return ProgramFilesFolder(); }
+
+const CopyFailures& OstrelLocation::GetInstallFailures() { return installFailures; }
+
+void OstrelLocation::OnBrowse(wxCommandEvent& /*event*/) {
+    wxDirDialog dialog(this, wxGetTranslation(Text::ChooseDirectory), wxEmptyString, 0);
+    if (dialog.ShowModal() == wxID_OK) {
+        m_pathText->SetValue(dialog.GetPath());
+    }
+}
+
+void OstrelLocation::OnPageChanging(wxWizardEvent& event) {
+    if (!event.GetDirection()) {
+        return;
+    }
+    const wxString path = m_pathText->GetValue();
+    if (!wxDirExists(path)) {
+        const int answer =
+            wxMessageBox(wxGetTranslation(Text::CreateQuestion),
+                         wxGetTranslation(Text::CreateCaption), wxYES_NO | wxICON_QUESTION);
+        if (answer != wxYES) {
+            event.Veto();
+            return;
+        }
+        if (!wxMkdir(path, 0777)) {
+            wxMessageBox(wxGetTranslation(Text::InvalidDestination),
+                         wxGetTranslation(Text::ErrorCaption), wxOK | wxICON_ERROR);
+            event.Veto();
+            return;
+        }
+    }
+
+    const wxString source = wxGetCwd();
+    if (!installDone) {
+        ProgressDialogObserver observer;
+        OstrelCopier::Install(source, path, observer, installFailures);
+        installDone = true;
+    }
+}

@@ -1,0 +1,59 @@
+#include "pages/ostrel_welcome.h"
+
+#include <wx/button.h>
+#include <wx/filename.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/utils.h>
+
+#include "app/texts.h"
+#include "config/config_keys.h"
+#include "config/xml_config.h"
+
+namespace {
+constexpr int kRunFromCdId = 10001;
+}  // namespace
+
+wxIMPLEMENT_CLASS(OstrelWelcome, wxWizardPageSimple);
+
+wxBEGIN_EVENT_TABLE(OstrelWelcome, wxWizardPageSimple)
+    EVT_BUTTON(kRunFromCdId, OstrelWelcome::OnRunFromCD) wxEND_EVENT_TABLE()
+
+        OstrelWelcome::OstrelWelcome(wxWizard* wizard)
+    : wxWizardPageSimple(wizard, nullptr, nullptr, wxNullBitmap), m_wizard(wizard) {
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    auto* text = new wxStaticText(this, wxID_ANY, xmlConfig::GetValue(ConfigKey::WelcomeText),
+                                  wxDefaultPosition, wxDefaultSize, 0);
+    sizer->Add(text, 0, wxALL, 5);
+    auto* button = new wxButton(this, kRunFromCdId, wxGetTranslation(Text::RunFromCD),
+                                wxDefaultPosition, wxDefaultSize, 0);
+    sizer->Add(button, 0, wxALL, 5);
+    SetSizer(sizer);
+    sizer->Fit(this);
+}
+
+bool OstrelWelcome::TransferDataFromWindow() {
+    // The licence page opens with Next disabled until the user agrees.
+    if (wxWindow* next = wxWindow::FindWindowById(wxID_FORWARD)) {
+        next->Enable(false);
+    }
+    return true;
+}
+
+void OstrelWelcome::OnRunFromCD(wxCommandEvent& /*event*/) {
+    wxString command = wxGetCwd();
+    const wxString separator = wxFileName::GetPathSeparator();
+    if (command.empty() || command.Right(1) != separator) {
+        command += separator;
+    }
+    command += xmlConfig::GetValue(ConfigKey::ExePath);
+
+    // The path alone as the argument vector: no shell and no splitting, so
+    // spaces, quotes and any characters in the medium's path survive.
+    const wxCharBuffer path = command.fn_str();
+    if (path.data() != nullptr) {
+        const char* const argv[] = {path.data(), nullptr};
+        wxExecute(argv, wxEXEC_ASYNC);
+    }
+    m_wizard->EndModal(wxID_CANCEL);
+}

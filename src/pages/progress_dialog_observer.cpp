@@ -1,0 +1,50 @@
+#include "pages/progress_dialog_observer.h"
+
+#include <wx/progdlg.h>
+
+#include "app/texts.h"
+
+namespace {
+ProgressDialogObserver::Stats s_lastStats;
+}  // namespace
+
+ProgressDialogObserver::ProgressDialogObserver(Clock clock) : m_clock(std::move(clock)) {}
+
+ProgressDialogObserver::~ProgressDialogObserver() = default;
+
+void ProgressDialogObserver::OnInstallBegin() {
+    m_busy = std::make_unique<wxBusyCursor>(wxHOURGLASS_CURSOR);
+}
+
+void ProgressDialogObserver::OnCopyBegin(int count) {
+    m_stats = Stats();
+    m_stats.maximum = count;
+    m_stats.busyCursor = wxIsBusy();
+    m_dialog = std::make_unique<wxProgressDialog>(Text::CopyingTitle, Text::CopyingMessage, count,
+                                                  nullptr, wxPD_APP_MODAL);
+    m_stats.dialogShown = m_dialog->IsShown();
+    s_lastStats = m_stats;
+}
+
+void ProgressDialogObserver::OnCopyFile(int index) {
+    // The maximum would put the dialog in its finished state, which waits
+    // for the user.
+    if (!m_dialog || index < 0 || index >= m_stats.maximum) {
+        return;
+    }
+    const auto now = m_clock();
+    if (m_stats.updates > 0 && now - m_lastUpdate < kRepaintInterval) {
+        return;
+    }
+    m_lastUpdate = now;
+    m_dialog->Update(index, Text::CopyingMessage);
+    ++m_stats.updates;
+    m_stats.lastValue = index;
+    s_lastStats = m_stats;
+}
+
+void ProgressDialogObserver::OnCopyEnd() { m_dialog.reset(); }
+
+void ProgressDialogObserver::OnInstallEnd() { m_busy.reset(); }
+
+const ProgressDialogObserver::Stats& ProgressDialogObserver::LastStats() { return s_lastStats; }

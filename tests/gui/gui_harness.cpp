@@ -1,0 +1,331 @@
+#include "gui_harness.h"
+
+#include <stdlib.h>
+#include <wx/app.h>
+#include <wx/filefn.h>
+#include <wx/image.h>
+#include <wx/textctrl.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "app/ostrel_app.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+fs::path ToPath(const wxString& path) { return fs::path(path.utf8_string()); }
+
+std::string Utf8(const wxString& text) { return text.utf8_string(); }
+
+std::string EscapeXml(const wxString& text) {
+    std::string out;
+    for (const char c : Utf8(text)) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::string ConfigDocument(const ConfigValues& values) {
+    std::ostringstream xml;
+    xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<!DOCTYPE setup [\n"
+           "  <!ELEMENT setup (Caption, WelcomeText, LicenseText, LocationText, AppName, EXEPath,"
+           " ShortcutPath)>\n";
+    for (const char* key : {"Caption", "WelcomeText", "LicenseText", "LocationText", "AppName",
+                            "EXEPath", "ShortcutPath"}) {
+        xml << "  <!ELEMENT " << key << " (#PCDATA)>\n";
+    }
+    xml << "]>\n<setup>"
+        << "<Caption>" << EscapeXml(values.caption) << "</Caption>"
+        << "<WelcomeText>" << EscapeXml(values.welcome) << "</WelcomeText>"
+        << "<LicenseText>" << EscapeXml(values.license) << "</LicenseText>"
+        << "<LocationText>" << EscapeXml(values.location) << "</LocationText>"
+        << "<AppName>" << EscapeXml(values.appName) << "</AppName>"
+        << "<EXEPath>" << EscapeXml(values.exePath) << "</EXEPath>"
+        << "<ShortcutPath>" << EscapeXml(values.shortcutPath) << "</ShortcutPath>"
+        << "</setup>\n";
+    return xml.str();
+}
+
+int DialogId(int answer) {
+    switch (answer) {
+        case wxYES:
+            return wxID_YES;
+        case wxNO:
+            return wxID_NO;
+        case wxOK:
+            return wxID_OK;
+        case wxCANCEL:
+            return wxID_CANCEL;
+        default:
+            return answer;
+    }
+}
+
+std::vector<wxString>& Recorded() {
+    static std::vector<wxString> messages;
+    return messages;
+}
+
+wxWizard* FindModalWizard() {
+    for (auto node = wxTopLevelWindows.GetFirst(); node; node = node->GetNext()) {
+        auto* wizard = dynamic_cast<wxWizard*>(node->GetData());
+        if (wizard && wizard->IsModal()) {
+            return wizard;
+        }
+    }
+    return nullptr;
+}
+
+void RunStep(std::shared_ptr<std::vector<WizardScript::Step>> steps, size_t index, int attempts) {
+    wxWizard* wizard = FindModalWizard();
+    if (!wizard) {
+        // The first step may come before the wizard's loop has begun.
+        if (index == 0 && attempts < 2500) {
+            wxMilliSleep(2);
+            wxTheApp->CallAfter([=] { RunStep(steps, index, attempts + 1); });
+            return;
+        }
+        ADD_FAILURE() << "no wizard running for step " << index + 1;
+        return;
+    }
+    (*steps)[index](*wizard);
+    if (!wizard->IsModal()) {
+        if (index + 1 < steps->size()) {
+            ADD_FAILURE() << "the wizard ended before step " << index + 2;
+        }
+        return;
+    }
+    if (testing::Test::HasFailure()) {
+        wizard->EndModal(wxID_CANCEL);
+        return;
+    }
+    if (index + 1 == steps->size()) {
+        ADD_FAILURE() << "the wizard is still open after the last step";
+        wizard->EndModal(wxID_CANCEL);
+        return;
+    }
+    wxTheApp->CallAfter([=] { RunStep(steps, index + 1, 0); });
+}
+}  // namespace
+
+int GtestModalHook::Enter(wxDialog* dialog) {
+    if (dynamic_cast<wxWizard*>(dialog)) {
+        return wxID_NONE;
+    }
+    return wxTestingModalHook::Enter(dialog);
+}
+
+void GtestModalHook::ReportFailure(const wxString& message) {
+    ADD_FAILURE_AT(m_file, m_line) << Utf8(message);
+}
+
+ExpectMessageBox::ExpectMessageBox(const wxString& text, const wxString& caption, long style,
+                                   int answer)
+    : m_text(text), m_caption(caption), m_style(style), m_answer(answer) {}
+
+ExpectMessageBox ExpectMessageBox::TextStartingWith() const {
+    ExpectMessageBox copy(*this);
+    copy.m_prefixOnly = true;
+    return copy;
+}
+
+int ExpectMessageBox::OnInvoked(wxMessageDialog* dialog) const {
+    // A real box keeps the event loop running until it is answered; what
+    // comes after it must cope with the state that leaves.
+    wxTheApp->Yield(true);
+    if (m_prefixOnly) {
+        EXPECT_TRUE(dialog->GetMessage().StartsWith(m_text))
+            << "text: " << Utf8(dialog->GetMessage()) << "\nexpected start: " << Utf8(m_text);
+    } else {
+        EXPECT_EQ(Utf8(dialog->GetMessage()), Utf8(m_text));
+    }
+    EXPECT_EQ(Utf8(dialog->GetCaption()), Utf8(m_caption)) << "box: " << Utf8(m_text);
+    EXPECT_EQ(dialog->GetMessageDialogStyle(), m_style) << std::hex << "box: " << Utf8(m_text);
+    return DialogId(m_answer);
+}
+
+wxString ExpectMessageBox::GetDefaultDescription() const {
+    return "message box \"" + m_text + "\" captioned \"" + m_caption + "\"";
+}
+
+int wxExpectModal<wxDirDialog>::OnInvoked(wxDirDialog* dialog) const {
+    EXPECT_EQ(Utf8(dialog->GetMessage()), "Choose a directory");
+    dialog->wxDirDialogBase::SetPath(m_path);
+    return m_id;
+}
+
+std::vector<wxString> RecordingLog::Take() {
+    std::vector<wxString> messages;
+    messages.swap(Recorded());
+    return messages;
+}
+
+void RecordingLog::DoLogRecord(wxLogLevel level, const wxString& message,
+                               const wxLogRecordInfo& /*info*/) {
+    if (level <= wxLOG_Warning) {
+        Recorded().push_back(message);
+    }
+}
+
+TestMedium::TestMedium(const ConfigValues& values) : m_values(values) {
+    std::string pattern = (fs::temp_directory_path() / "ostrel-gui-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        ADD_FAILURE() << "cannot make a temporary folder";
+    }
+    m_root = wxString::FromUTF8(pattern);
+    m_folder = m_root + wxString::FromUTF8("/medium dir ä 測");
+    fs::create_directories(ToPath(m_folder));
+
+    WriteFile("config.xml", ConfigDocument(values));
+    wxImage picture(16, 24);
+    picture.SetRGB(wxRect(0, 0, 16, 24), 40, 90, 160);
+    picture.SaveFile(m_folder + "/installer.jpg", wxBITMAP_TYPE_JPEG);
+    WriteFile(values.exePath, "#!/bin/sh\nprintf '%s' \"$0\" > \"$(dirname \"$0\")/ran.txt\"\n",
+              0755);
+    WriteFile("Uninstall.exe", "#!/bin/sh\nexit 0\n", 0755);
+    WriteFile("docs/readme.txt", "read me\n");
+    WriteFile(".hidden", "not copied\n");
+
+    const std::pair<const char*, const char*> env[] = {
+        {"HOME", "home"}, {"XDG_DATA_HOME", "data-home"}, {"XDG_DATA_DIRS", "data-dirs"}};
+    for (const auto& [name, folder] : env) {
+        const char* old = getenv(name);
+        m_savedEnv.emplace_back(name, old ? old : "\x01");
+        wxString value = MakeFolder(folder);
+        // GTK finds its icons and MIME data through the later entries.
+        if (std::string(name) == "XDG_DATA_DIRS") {
+            value += ":/usr/local/share:/usr/share";
+        }
+        setenv(name, Utf8(value).c_str(), 1);
+    }
+    m_previousCwd = wxGetCwd();
+    wxSetWorkingDirectory(m_folder);
+}
+
+TestMedium::~TestMedium() {
+    wxSetWorkingDirectory(m_previousCwd);
+    for (const auto& [name, value] : m_savedEnv) {
+        if (value == "\x01") {
+            unsetenv(name.c_str());
+        } else {
+            setenv(name.c_str(), value.c_str(), 1);
+        }
+    }
+    std::error_code ignored;
+    fs::remove_all(ToPath(m_root), ignored);
+}
+
+void TestMedium::WriteFile(const wxString& relative, const std::string& content, int mode) const {
+    const fs::path path = ToPath(m_folder + "/" + relative);
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+    fs::permissions(path, static_cast<fs::perms>(mode));
+}
+
+void TestMedium::Remove(const wxString& relative) const {
+    fs::remove_all(ToPath(m_folder + "/" + relative));
+}
+
+wxString TestMedium::MakeFolder(const wxString& name) const {
+    const wxString path = m_root + "/" + name;
+    fs::create_directories(ToPath(path));
+    return path;
+}
+
+WizardScript& WizardScript::Then(Step step) {
+    m_steps.push_back(std::move(step));
+    return *this;
+}
+
+void WizardScript::Start() {
+    auto steps = std::make_shared<std::vector<Step>>(std::move(m_steps));
+    if (!steps->empty()) {
+        wxTheApp->CallAfter([=] { RunStep(steps, 0, 0); });
+    }
+}
+
+int RunOstrel() {
+    auto& app = static_cast<OstrelApp&>(*wxTheApp);
+    EXPECT_TRUE(app.OstrelApp::OnInit());
+
+    // A main loop that never ends is the fault to catch; end the process
+    // with a clear message rather than wait for the ctest timeout.
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!ended.wait_for(lock, std::chrono::seconds(20), [&] { return done; })) {
+            fprintf(stderr, "FAILED: the main loop did not end after the wizard closed\n");
+            std::_Exit(3);
+        }
+    });
+    const int code = app.OnRun();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+    }
+    ended.notify_one();
+    watchdog.join();
+    EXPECT_TRUE(wxTopLevelWindows.IsEmpty()) << "a window outlived the main loop";
+    return code;
+}
+
+wxWindow* WizardButton(wxWizard& wizard, int id) { return wizard.FindWindow(id); }
+
+wxWindow* PageControl(wxWizard& wizard, int id) {
+    wxWizardPage* page = wizard.GetCurrentPage();
+    return page ? page->FindWindow(id) : nullptr;
+}
+
+void Click(wxWindow* button) {
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->IsEnabled()) << "pressed a disabled button: " << Utf8(button->GetLabel());
+    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+    event.SetEventObject(button);
+    button->ProcessWindowEvent(event);
+}
+
+void GoToDestination(wxWizard& wizard) {
+    Click(WizardButton(wizard, wxID_FORWARD));
+    Click(PageControl(wizard, 100));
+    Click(WizardButton(wizard, wxID_FORWARD));
+    ASSERT_NE(wizard.GetCurrentPage(), nullptr);
+    ASSERT_EQ(wizard.GetCurrentPage()->GetNext(), nullptr) << "not on the last page";
+}
+
+void SetDestination(wxWizard& wizard, const wxString& path) {
+    auto* field = dynamic_cast<wxTextCtrl*>(PageControl(wizard, 101));
+    ASSERT_NE(field, nullptr);
+    field->SetValue(path);
+}
+
+bool Exists(const wxString& path) {
+    std::error_code ignored;
+    return fs::exists(fs::symlink_status(ToPath(path), ignored));
+}
+
+std::string ReadFile(const wxString& path) {
+    std::ifstream in(ToPath(path), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}

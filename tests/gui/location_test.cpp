@@ -1,0 +1,211 @@
+#include <sys/stat.h>
+#include <wx/textctrl.h>
+
+#include "gui_harness.h"
+#include "pages/ostrel_location.h"
+#include "pages/progress_dialog_observer.h"
+
+namespace {
+constexpr int kBrowseId = 100;
+const long kQuestionStyle = wxYES_NO | wxICON_QUESTION;
+const char* const kCreateQuestion = "Directory does not exist. Would you like to create it?";
+
+ExpectMessageBox CreateQuestion(int answer) {
+    return ExpectMessageBox(kCreateQuestion, "Ostrel", kQuestionStyle, answer);
+}
+
+ExpectMessageBox InvalidDestination() {
+    return ExpectMessageBox("Please choose a valid destination.", "Error", wxOK | wxICON_ERROR,
+                            wxOK);
+}
+
+ExpectMessageBox Completed(const TestMedium& medium) {
+    return ExpectMessageBox("The installation has been successfully completed.",
+                            medium.Values().caption, wxOK | wxICON_INFORMATION, wxOK);
+}
+
+wxString Field(wxWizard& wizard) {
+    auto* field = dynamic_cast<wxTextCtrl*>(PageControl(wizard, 101));
+    return field ? field->GetValue() : wxString("<no field>");
+}
+
+void Finish(wxWizard& wizard) { Click(WizardButton(wizard, wxID_FORWARD)); }
+
+bool IsExecutable(const wxString& path) {
+    struct stat info {};
+    return stat(path.fn_str(), &info) == 0 && (info.st_mode & S_IXUSR);
+}
+}  // namespace
+
+// Every way a Finish can be refused keeps the wizard on the page and
+// installs nothing; the framework's own report of a failed creation is kept.
+TEST(Location, RefusedDestinationsKeepTheWizardOnThePage) {
+    struct Case {
+        const char* name;
+        std::string relative;  // below the test root; empty for an empty field
+        int answer;
+        bool creationFails;
+    };
+    const Case cases[] = {
+        {"empty field, No", "", wxNO, false},
+        {"empty field, Yes", "", wxYES, true},
+        {"missing folder, No", "new folder", wxNO, false},
+        {"missing parent, Yes", "no parent/child", wxYES, true},
+        {"a file of that name, Yes", "a file", wxYES, true},
+        {"a name too long, Yes", std::string(300, 'n'), wxYES, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestMedium medium;
+        medium.WriteFile("../a file", "in the way\n");
+        const wxString path =
+            c.relative.empty() ? wxString() : medium.Root() + "/" + wxString::FromUTF8(c.relative);
+        WizardScript()
+            .Then([&](wxWizard& wizard) {
+                GoToDestination(wizard);
+                SetDestination(wizard, path);
+                if (c.creationFails) {
+                    wxTEST_DIALOG(Finish(wizard), CreateQuestion(c.answer), InvalidDestination());
+                } else {
+                    wxTEST_DIALOG(Finish(wizard), CreateQuestion(c.answer));
+                }
+                EXPECT_TRUE(wizard.IsModal());
+                EXPECT_EQ(wizard.GetCurrentPage()->GetNext(), nullptr);
+                EXPECT_EQ(Field(wizard), path);
+                Click(WizardButton(wizard, wxID_CANCEL));
+            })
+            .Start();
+        EXPECT_EQ(RunOstrel(), 0);
+        // The framework's own report of the failed creation reaches the user too.
+        EXPECT_EQ(RecordingLog::Take().size(), c.creationFails ? 1u : 0u);
+        if (!path.empty() && c.relative != "a file") {
+            EXPECT_FALSE(Exists(path));
+        }
+        EXPECT_TRUE(OstrelLocation::GetInstallFailures().empty());
+    }
+}
+
+// The whole happy path through the real engine, with the real progress
+// dialog on the X server.
+TEST(Location, ExistingFolderInstallsWithoutAQuestion) {
+    TestMedium medium;
+    const wxString destination = medium.MakeFolder("dest ä");
+    WizardScript()
+        .Then([&](wxWizard& wizard) {
+            GoToDestination(wizard);
+            EXPECT_EQ(Field(wizard), OstrelLocation::GetDefaultLocation());
+            // A trailing separator does not make an existing folder missing.
+            SetDestination(wizard, destination + "/");
+            Finish(wizard);
+        })
+        .Start();
+    int code = -1;
+    wxTEST_DIALOG(code = RunOstrel(), Completed(medium));
+    EXPECT_EQ(code, 0);
+
+    const wxString installed = destination + "/Test App";
+    for (const char* file : {"config.xml", "installer.jpg", "docs/readme.txt", "Uninstall.exe"}) {
+        EXPECT_TRUE(Exists(installed + "/" + file)) << file;
+    }
+    EXPECT_TRUE(IsExecutable(installed + "/bin/run me.sh"));
+    EXPECT_FALSE(Exists(installed + "/.hidden"));
+    EXPECT_TRUE(Exists(medium.Root() + "/data-home/applications/Test Tools/Test App.desktop"));
+
+    const ProgressDialogObserver::Stats& progress = ProgressDialogObserver::LastStats();
+    EXPECT_EQ(progress.maximum, 5);
+    EXPECT_GE(progress.updates, 1);
+    EXPECT_GE(progress.lastValue, 0);
+    EXPECT_LT(progress.lastValue, progress.maximum);
+    EXPECT_TRUE(progress.dialogShown);
+    EXPECT_TRUE(progress.busyCursor);
+    EXPECT_FALSE(wxIsBusy());
+}
+
+TEST(Location, MissingFolderIsCreatedOnYesThenInstalled) {
+    TestMedium medium;
+    const wxString destination = medium.Root() + wxString::FromUTF8("/neu ü");
+    WizardScript()
+        .Then([&](wxWizard& wizard) {
+            GoToDestination(wizard);
+            SetDestination(wizard, destination);
+            // Refused once, then accepted: the second Finish installs.
+            wxTEST_DIALOG(Finish(wizard), CreateQuestion(wxNO));
+            EXPECT_TRUE(wizard.IsModal());
+            EXPECT_FALSE(Exists(destination));
+            wxTEST_DIALOG(Finish(wizard), CreateQuestion(wxYES));
+        })
+        .Start();
+    int code = -1;
+    wxTEST_DIALOG(code = RunOstrel(), Completed(medium));
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(Exists(destination + "/Test App/config.xml"));
+}
+
+TEST(Location, BrowseOkReplacesTheFieldAndCancelKeepsIt) {
+    TestMedium medium;
+    const wxString typed = medium.Root() + "/typed";
+    const wxString chosen = medium.MakeFolder(wxString::FromUTF8("chosen ö"));
+    WizardScript()
+        .Then([&](wxWizard& wizard) {
+            GoToDestination(wizard);
+            SetDestination(wizard, typed);
+            wxTEST_DIALOG(Click(PageControl(wizard, kBrowseId)),
+                          wxExpectModal<wxDirDialog>(chosen, wxID_CANCEL));
+            EXPECT_EQ(Field(wizard), typed);
+            wxTEST_DIALOG(Click(PageControl(wizard, kBrowseId)),
+                          wxExpectModal<wxDirDialog>(chosen));
+            EXPECT_EQ(Field(wizard), chosen);
+            Click(WizardButton(wizard, wxID_CANCEL));
+        })
+        .Start();
+    EXPECT_EQ(RunOstrel(), 0);
+}
+
+// A second wizard in the same process finishes without installing again.
+TEST(Location, InstallationRunsAtMostOncePerProcess) {
+    TestMedium medium;
+    const wxString first = medium.MakeFolder("first");
+    const wxString second = medium.MakeFolder("second");
+    for (const wxString& destination : {first, second}) {
+        WizardScript()
+            .Then([&](wxWizard& wizard) {
+                GoToDestination(wizard);
+                SetDestination(wizard, destination);
+                Finish(wizard);
+            })
+            .Start();
+        int code = -1;
+        wxTEST_DIALOG(code = RunOstrel(), Completed(medium));
+        EXPECT_EQ(code, 0);
+    }
+    EXPECT_TRUE(Exists(first + "/Test App/config.xml"));
+    EXPECT_FALSE(Exists(second + "/Test App"));
+}
+
+// Lost files are not reported as success: the box names them instead.
+TEST(Location, LostFilesEndWithAnErrorBoxAndTheRestInstalled) {
+    TestMedium medium;
+    const wxString destination = medium.MakeFolder("dest");
+    // A folder where a file should go cannot be replaced by the file.
+    medium.MakeFolder("dest/Test App/docs/readme.txt/keep");
+    WizardScript()
+        .Then([&](wxWizard& wizard) {
+            GoToDestination(wizard);
+            SetDestination(wizard, destination);
+            Finish(wizard);
+        })
+        .Start();
+    int code = -1;
+    wxTEST_DIALOG(code = RunOstrel(),
+                  ExpectMessageBox("1 file could not be copied:\n", medium.Values().caption,
+                                   wxOK | wxICON_ERROR, wxOK)
+                      .TextStartingWith());
+    EXPECT_EQ(code, 0);
+
+    const CopyFailures& failures = OstrelLocation::GetInstallFailures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].path.Find("readme.txt"), wxNOT_FOUND);
+    EXPECT_FALSE(failures[0].reason.empty());
+    EXPECT_TRUE(Exists(destination + "/Test App/config.xml"));
+    EXPECT_TRUE(Exists(destination + "/Test App/Uninstall.exe"));
+}

@@ -1,0 +1,145 @@
+#include <wx/app.h>
+#include <wx/filename.h>
+
+#include "gui_harness.h"
+
+namespace {
+const long kCompletedStyle = wxOK | wxICON_INFORMATION;
+}  // namespace
+
+TEST(Startup, WizardIsTitledAndOpensOnTheWelcomePage) {
+    ConfigValues values;
+    values.caption = wxString::FromUTF8("Setup – Ärger 測試 & \"more\"");
+    values.welcome = wxString('w', 70) + "\n\n" + wxString('x', 70);
+    TestMedium medium(values);
+
+    WizardScript()
+        .Then([&](wxWizard& wizard) {
+            EXPECT_EQ(wizard.GetTitle().utf8_string(), values.caption.utf8_string());
+            EXPECT_EQ(wizard.GetWindowStyleFlag() & wxRESIZE_BORDER, 0);
+            EXPECT_TRUE(wizard.GetBitmap().IsOk()) << "side picture not loaded";
+            wxWizardPage* page = wizard.GetCurrentPage();
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(page->GetPrev(), nullptr);
+            ASSERT_NE(page->GetNext(), nullptr);
+            ASSERT_NE(page->GetNext()->GetNext(), nullptr);
+            EXPECT_EQ(page->GetNext()->GetNext()->GetNext(), nullptr);
+            for (wxWizardPage* p = page; p; p = p->GetNext()) {
+                EXPECT_GE(wizard.GetPageSize().x, p->GetBestSize().x) << "a page is cut off";
+                EXPECT_GE(wizard.GetPageSize().y, p->GetBestSize().y) << "a page is cut off";
+            }
+            EXPECT_FALSE(WizardButton(wizard, wxID_BACKWARD)->IsEnabled());
+            EXPECT_EQ(WizardButton(wizard, wxID_FORWARD)->GetLabel(), "&Next >");
+            Click(WizardButton(wizard, wxID_CANCEL));
+        })
+        .Start();
+    EXPECT_EQ(RunOstrel(), 0);
+    EXPECT_TRUE(RecordingLog::Take().empty());
+}
+
+// Every ending of the wizard leaves the main loop with status 0; only
+// Finish shows the completion message.
+TEST(Startup, CancelCloseOrEscapeOnEveryPageEndsQuietly) {
+    enum class Ending { CancelButton, CloseBox, EscapeKey };
+    struct Case {
+        int page;
+        Ending ending;
+    };
+    const Case cases[] = {{0, Ending::CancelButton},
+                          {1, Ending::CancelButton},
+                          {2, Ending::CancelButton},
+                          {2, Ending::CloseBox},
+                          {1, Ending::EscapeKey}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "page " << c.page + 1 << ", ending " << static_cast<int>(c.ending));
+        TestMedium medium;
+        WizardScript()
+            .Then([&](wxWizard& wizard) {
+                for (int i = 0; i < c.page; ++i) {
+                    if (i == 1) {
+                        Click(PageControl(wizard, 100));
+                    }
+                    Click(WizardButton(wizard, wxID_FORWARD));
+                }
+                switch (c.ending) {
+                    case Ending::CancelButton:
+                        Click(WizardButton(wizard, wxID_CANCEL));
+                        break;
+                    case Ending::CloseBox:
+                        wizard.Close();
+                        break;
+                    case Ending::EscapeKey: {
+                        wxKeyEvent escape(wxEVT_CHAR_HOOK);
+                        escape.m_keyCode = WXK_ESCAPE;
+                        escape.SetEventObject(wizard.GetCurrentPage());
+                        wizard.GetCurrentPage()->ProcessWindowEvent(escape);
+                        break;
+                    }
+                }
+                EXPECT_FALSE(wizard.IsModal());
+            })
+            .Start();
+        EXPECT_EQ(RunOstrel(), 0);
+    }
+}
+
+TEST(Startup, FinishShowsTheCompletionMessageAndExits) {
+    TestMedium medium;
+    const wxString destination = medium.MakeFolder("dest");
+    WizardScript()
+        .Then([&](wxWizard& wizard) {
+            GoToDestination(wizard);
+            SetDestination(wizard, destination);
+            Click(WizardButton(wizard, wxID_FORWARD));
+        })
+        .Start();
+    int code = -1;
+    wxTEST_DIALOG(code = RunOstrel(),
+                  ExpectMessageBox("The installation has been successfully completed.",
+                                   medium.Values().caption, kCompletedStyle, wxOK));
+    EXPECT_EQ(code, 0);
+}
+
+TEST(Startup, MissingPictureIsReportedAndTheWizardStillWorks) {
+    TestMedium medium;
+    medium.Remove("installer.jpg");
+    WizardScript()
+        .Then([](wxWizard& wizard) {
+            EXPECT_FALSE(wizard.GetBitmap().IsOk());
+            Click(WizardButton(wizard, wxID_FORWARD));
+            Click(WizardButton(wizard, wxID_CANCEL));
+        })
+        .Start();
+    EXPECT_EQ(RunOstrel(), 0);
+    const auto logged = RecordingLog::Take();
+    ASSERT_FALSE(logged.empty());
+    EXPECT_NE(logged.front().Find("installer.jpg"), wxNOT_FOUND) << logged.front().utf8_string();
+}
+
+// The store cannot open windows itself; start-up must hand it a sink that
+// shows its boxes before the first lookup. The box is printed by the hook in
+// the child so that the parent can see it.
+TEST(StartupDeathTest, UnusableConfigShowsTheStoreBoxAndEndsWithMinusOne) {
+    class PrintingHook : public wxModalDialogHook {
+      protected:
+        int Enter(wxDialog* dialog) override {
+            if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
+                fprintf(stderr, "box[%s|%s|0x%lx]\n", box->GetMessage().utf8_str().data(),
+                        box->GetCaption().utf8_str().data(), box->GetMessageDialogStyle());
+            }
+            return wxID_OK;
+        }
+    };
+    TestMedium medium;
+    medium.Remove("config.xml");
+    EXPECT_EXIT(
+        {
+            PrintingHook hook;
+            hook.Register();
+            RunOstrel();
+        },
+        testing::ExitedWithCode(255),
+        "box\\[Problem encountered loading config\\.xml\nApplication will now exit\\.\\|Error\\|"
+        "0x205\\]");
+}

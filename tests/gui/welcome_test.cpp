@@ -1,0 +1,66 @@
+#include <wx/utils.h>
+
+#include "gui_harness.h"
+
+namespace {
+constexpr int kRunFromCdId = 10001;
+
+// The started program writes its own path beside itself; wait for it.
+std::string WaitForMarker(const wxString& path) {
+    for (int i = 0; i < 500 && !Exists(path); ++i) {
+        wxMilliSleep(20);
+    }
+    wxMilliSleep(50);
+    return ReadFile(path);
+}
+}  // namespace
+
+TEST(Welcome, RunFromCdStartsTheProgramByItsExactPathAndEndsTheWizard) {
+    ConfigValues values;
+    values.exePath = wxString::FromUTF8("bin/it's \"my\" prögram.sh");
+    TestMedium medium(values);
+    WizardScript()
+        .Then([](wxWizard& wizard) {
+            auto* button = PageControl(wizard, kRunFromCdId);
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->GetLabel(), "Run from CD");
+            Click(button);
+            EXPECT_FALSE(wizard.IsModal());
+        })
+        .Start();
+    EXPECT_EQ(RunOstrel(), 0);
+
+    const wxString program = medium.Folder() + "/" + values.exePath;
+    EXPECT_EQ(WaitForMarker(medium.Folder() + "/bin/ran.txt"), program.utf8_string());
+}
+
+TEST(Welcome, RunFromCdWithAMissingProgramStillEndsTheWizard) {
+    ConfigValues values;
+    values.exePath = "bin/not there";
+    TestMedium medium(values);
+    WizardScript().Then([](wxWizard& wizard) { Click(PageControl(wizard, kRunFromCdId)); }).Start();
+    EXPECT_EQ(RunOstrel(), 0);
+    EXPECT_FALSE(Exists(medium.Root() + "/dest"));
+}
+
+// Leaving the page disables Next, so the licence must be agreed to again
+// each time the licence page is reached from here.
+TEST(Welcome, NextAlwaysReachesTheLicenceWithNextDisabled) {
+    TestMedium medium;
+    WizardScript()
+        .Then([](wxWizard& wizard) {
+            wxWindow* next = WizardButton(wizard, wxID_FORWARD);
+            Click(next);
+            EXPECT_FALSE(next->IsEnabled());
+            EXPECT_TRUE(WizardButton(wizard, wxID_BACKWARD)->IsEnabled());
+            Click(PageControl(wizard, 100));
+            Click(WizardButton(wizard, wxID_BACKWARD));
+            EXPECT_TRUE(next->IsEnabled());
+            EXPECT_FALSE(WizardButton(wizard, wxID_BACKWARD)->IsEnabled());
+            Click(next);
+            EXPECT_FALSE(next->IsEnabled());
+            Click(WizardButton(wizard, wxID_CANCEL));
+        })
+        .Start();
+    EXPECT_EQ(RunOstrel(), 0);
+}

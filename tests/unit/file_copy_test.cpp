@@ -1,0 +1,177 @@
+#include "platform/file_copy.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+
+#include <random>
+
+#include "engine_fixtures.h"
+
+using namespace engine_test;
+
+namespace {
+
+std::string RandomBytes(std::size_t size) {
+    std::mt19937 random(12345);
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = static_cast<char>(random());
+    return bytes;
+}
+
+// Temporary files are hidden and start with this; none may stay behind.
+bool HasTemporaryFiles(const fs::path& folder) {
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().string().rfind(".ostrel-", 0) == 0) return true;
+    }
+    return false;
+}
+
+mode_t ModeOf(const fs::path& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+}  // namespace
+
+TEST(CopyFileReplacing, ReplacesTheTargetKeepingThePermissionBits) {
+    TempFolder tmp;
+    const mode_t mask = CurrentUmask();
+    for (const mode_t mode : {0755, 0644, 0700, 0444}) {
+        SCOPED_TRACE(mode);
+        const fs::path from = tmp / "from", to = tmp / "to";
+        WriteFile(from, "new content " + std::to_string(mode), mode);
+        WriteFile(to, "an older and longer content", 0600);
+
+        wxString reason;
+        ASSERT_TRUE(CopyFileReplacing(Wx(from), Wx(to), &reason)) << reason;
+        EXPECT_EQ(ReadFile(to), "new content " + std::to_string(mode));
+        EXPECT_EQ(ModeOf(to), mode & ~mask);
+        EXPECT_FALSE(HasTemporaryFiles(tmp.path()));
+        fs::remove(from);
+    }
+}
+
+TEST(CopyFileReplacing, CopiesLargeFilesByteForByteOnOneAndAcrossFileSystems) {
+    TempFolder tmp;
+    const std::string content = RandomBytes(5 * 1024 * 1024 + 17);
+    WriteFile(tmp / "big.bin", content, 0755);
+
+    // /dev/shm is another file system here, where the kernel's copy refuses
+    // and the fallback has to do the work.
+    std::vector<fs::path> targets = {tmp / "copy.bin"};
+    struct stat here, shm;
+    const bool otherFileSystem = stat("/dev/shm", &shm) == 0 && S_ISDIR(shm.st_mode) &&
+                                 stat(tmp.path().c_str(), &here) == 0 && here.st_dev != shm.st_dev;
+    const fs::path shmCopy = fs::path("/dev/shm") / ("ostrel-copy-" + std::to_string(getpid()));
+    if (otherFileSystem) targets.push_back(shmCopy);
+
+    for (const fs::path& target : targets) {
+        SCOPED_TRACE(target);
+        wxString reason;
+        ASSERT_TRUE(CopyFileReplacing(Wx(tmp / "big.bin"), Wx(target), &reason)) << reason;
+        EXPECT_TRUE(ReadFile(target) == content);
+        EXPECT_TRUE(ModeOf(target) & S_IXUSR);
+    }
+    fs::remove(shmCopy);
+    if (!otherFileSystem) GTEST_SKIP() << "/dev/shm is not another file system here";
+}
+
+TEST(CopyFileReplacing, AFileCopiedOntoItselfIsKept) {
+    TempFolder tmp;
+    const std::string content = RandomBytes(300000);
+    WriteFile(tmp / "dir/program", content, 0755);
+    fs::create_directory_symlink(tmp / "dir", tmp / "alias");
+
+    for (const fs::path& to : {tmp / "dir/program", tmp / "alias/program", tmp / "dir/./program"}) {
+        SCOPED_TRACE(to);
+        wxString reason;
+        EXPECT_TRUE(CopyFileReplacing(Wx(tmp / "dir/program"), Wx(to), &reason)) << reason;
+        EXPECT_TRUE(ReadFile(tmp / "dir/program") == content);
+        EXPECT_EQ(ModeOf(tmp / "dir/program"), 0755u);
+    }
+    EXPECT_FALSE(HasTemporaryFiles(tmp / "dir"));
+}
+
+TEST(CopyFileReplacing, ALinkInTheTargetsPlaceIsReplacedNotWrittenThrough) {
+    TempFolder tmp;
+    WriteFile(tmp / "source", "new");
+    WriteFile(tmp / "elsewhere", "must stay");
+    fs::create_symlink(tmp / "elsewhere", tmp / "to elsewhere");
+    fs::create_symlink(tmp / "source", tmp / "to source");
+    fs::create_symlink(tmp / "nowhere", tmp / "dangling");
+
+    for (const char* name : {"to elsewhere", "to source", "dangling"}) {
+        SCOPED_TRACE(name);
+        wxString reason;
+        ASSERT_TRUE(CopyFileReplacing(Wx(tmp / "source"), Wx(tmp / name), &reason)) << reason;
+        EXPECT_FALSE(fs::is_symlink(tmp / name));
+        EXPECT_EQ(ReadFile(tmp / name), "new");
+    }
+    EXPECT_EQ(ReadFile(tmp / "elsewhere"), "must stay");
+    EXPECT_EQ(ReadFile(tmp / "source"), "new");
+}
+
+// Every way a copy can fail must leave the earlier file whole, leave no
+// partial file behind, return promptly and say why.
+TEST(CopyFileReplacing, AFailedCopyLeavesTheEarlierTarget) {
+    TempFolder tmp;
+    WriteFile(tmp / "earlier/target", "earlier");
+    mkfifo((tmp / "fifo").c_str(), 0644);
+    fs::create_directories(tmp / "earlier/folder/inside");
+
+    const struct {
+        const char* name;
+        fs::path from;
+        fs::path to;
+    } cases[] = {
+        {"missing source", tmp / "no such file", tmp / "earlier/target"},
+        {"FIFO source", tmp / "fifo", tmp / "earlier/target"},
+        {"folder as source", tmp / "earlier/folder", tmp / "earlier/target"},
+        {"folder in place of the target", tmp / "earlier/target", tmp / "earlier/folder"},
+        {"target folder missing", tmp / "earlier/target", tmp / "missing/target"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wxString reason;
+        EXPECT_FALSE(CopyFileReplacing(Wx(c.from), Wx(c.to), &reason));
+        EXPECT_FALSE(reason.empty());
+        EXPECT_EQ(ReadFile(tmp / "earlier/target"), "earlier");
+        EXPECT_TRUE(fs::is_directory(tmp / "earlier/folder/inside"));
+        EXPECT_FALSE(HasTemporaryFiles(tmp / "earlier"));
+    }
+}
+
+TEST(CopyFileReplacing, AFullFileSystemLeavesTheEarlierTarget) {
+    TempFolder tmp;
+    SmallTmpfs small(tmp / "small", "1m");
+    if (!small.mounted()) GTEST_SKIP() << small.why();
+    WriteFile(tmp / "small/data.bin", "the earlier version");
+    WriteFile(tmp / "data.bin", RandomBytes(2 * 1024 * 1024));
+
+    wxString reason;
+    EXPECT_FALSE(CopyFileReplacing(Wx(tmp / "data.bin"), Wx(tmp / "small/data.bin"), &reason));
+    EXPECT_EQ(reason, wxString(strerror(ENOSPC)));
+    EXPECT_EQ(ReadFile(tmp / "small/data.bin"), "the earlier version");
+    EXPECT_FALSE(HasTemporaryFiles(tmp / "small"));
+}
+
+TEST(CopyFileReplacing, ARunningProgramIsReplaced) {
+    TempFolder tmp;
+    fs::copy_file("/bin/sleep", tmp / "program");
+    WriteFile(tmp / "new program", "#!/bin/sh\necho new\n", 0755);
+
+    const std::string program = (tmp / "program").string();
+    char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("30"), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ), 0);
+    usleep(100 * 1000);  // let it exec, so the file is busy
+
+    wxString reason;
+    const bool copied = CopyFileReplacing(Wx(tmp / "new program"), Wx(tmp / "program"), &reason);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    EXPECT_TRUE(copied) << reason;
+    EXPECT_EQ(ReadFile(tmp / "program"), "#!/bin/sh\necho new\n");
+}

@@ -1,0 +1,117 @@
+#include "platform/file_listing.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+
+#include "engine_fixtures.h"
+#include "platform/file_copy.h"
+
+using namespace engine_test;
+
+namespace {
+
+void MakeSocket(const fs::path& path) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << path;
+    close(fd);
+}
+
+std::set<std::string> Relative(const wxArrayString& files, const wxString& folder) {
+    std::set<std::string> relative;
+    for (const wxString& file : files) {
+        EXPECT_TRUE(file.StartsWith(folder)) << file;
+        relative.insert(std::string(file.Mid(folder.length()).utf8_str()));
+    }
+    return relative;
+}
+
+}  // namespace
+
+TEST(ListFiles, ListsOrdinaryFilesOnlyAndNeverFollowsFolderLinks) {
+    TempFolder tmp;
+    const fs::path src = tmp / "src";
+    WriteFile(src / "a.txt", "a");
+    WriteFile(src / ".hidden", "h");
+    WriteFile(src / ".config/settings", "s");
+    WriteFile(src / "d1/d2/d3/deep.txt", "d");
+    WriteFile(src / "only hidden/.x", "x");
+    WriteFile(src / "café 日本/naïve.txt", "n");
+    fs::create_directories(src / "empty");
+    mkfifo((src / "pipe").c_str(), 0644);
+    MakeSocket(src / "sock");
+    fs::create_symlink(src / "nowhere", src / "dangling");
+    fs::create_symlink("a.txt", src / "link to a");
+    fs::create_symlink(".hidden", src / "link to hidden");
+    fs::create_symlink("a.txt", src / ".hidden link");
+    fs::create_symlink("loop", src / "loop");
+    // Two loops back to the top: followed, they would multiply the walk.
+    fs::create_directory_symlink(src, src / "d1/up");
+    fs::create_directory_symlink(src, src / "d1/d2/up");
+
+    const wxString folder = WxFolder(src);
+    wxArrayString files;
+    std::vector<ListingError> errors;
+    const int count = ListFiles(folder, files, &errors);
+
+    const std::set<std::string> expected = {
+        "a.txt",     ".config/settings", "d1/d2/d3/deep.txt", "café 日本/naïve.txt",
+        "link to a", "link to hidden"};
+    EXPECT_EQ(Relative(files, folder), expected);
+    EXPECT_EQ(count, static_cast<int>(expected.size()));
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST(ListFiles, AddsToTheListAndKeepsTheFolderTextAsGiven) {
+    TempFolder tmp;
+    WriteFile(tmp / "src/x", "x");
+    wxArrayString files;
+    files.Add("kept");
+    const wxString folder = Wx(tmp / "src") + "/./";
+    EXPECT_EQ(ListFiles(folder, files), 1);
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0], "kept");
+    EXPECT_EQ(files[1], folder + "x");
+}
+
+TEST(ListFiles, NamesThatAreNotUtf8RoundTrip) {
+    TempFolder tmp;
+    const fs::path odd = tmp.path() / "src" / std::string("bad\xff\xfe name");
+    WriteFile(odd, "odd");
+    wxArrayString files;
+    ASSERT_EQ(ListFiles(WxFolder(tmp / "src"), files), 1);
+    // The listed text leads back to the very same file.
+    wxString reason;
+    EXPECT_TRUE(CopyFileReplacing(files[0], Wx(tmp / "copy"), &reason)) << reason;
+    EXPECT_EQ(ReadFile(tmp / "copy"), "odd");
+}
+
+TEST(ListFiles, FoldersThatCannotBeReadArePassedOverAndReported) {
+    TempFolder tmp;
+    std::vector<ListingError> errors;
+    wxArrayString files;
+    EXPECT_EQ(ListFiles(WxFolder(tmp / "missing"), files, &errors), 0);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].path, WxFolder(tmp / "missing"));
+    EXPECT_EQ(errors[0].reason, wxString(strerror(ENOENT)));
+
+    // Permissions stop only an unprivileged walker.
+    chmod(tmp.path().c_str(), 0755);
+    WriteFile(tmp / "src/readable/r", "r");
+    WriteFile(tmp / "src/locked/l", "l");
+    chmod((tmp / "src").c_str(), 0755);
+    chmod((tmp / "src/readable").c_str(), 0755);
+    chmod((tmp / "src/locked").c_str(), 0);
+    const int status = RunAsNobody([&] {
+        wxArrayString seen;
+        std::vector<ListingError> failed;
+        const int n = ListFiles(WxFolder(tmp / "src"), seen, &failed);
+        const bool ok = n == 1 && seen[0] == WxFolder(tmp / "src/readable") + "r" &&
+                        failed.size() == 1 && failed[0].path == WxFolder(tmp / "src/locked") &&
+                        failed[0].reason == wxString(strerror(EACCES));
+        return ok ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0);
+}

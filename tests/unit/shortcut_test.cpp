@@ -1,0 +1,104 @@
+#include "platform/shortcut.h"
+
+#include <chrono>
+#include <thread>
+
+#include "engine_fixtures.h"
+#include "platform/desktop_entry_freedesktop.h"
+
+using namespace engine_test;
+
+namespace {
+
+bool HasTool(const char* name) { return RunShell(std::string("command -v ") + name).first == 0; }
+
+}  // namespace
+
+TEST(DesktopEntry, QuotesAndEscapesAsTheFormatRequires) {
+    const struct {
+        const char* target;
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"/opt/Foo/bin/foo", "Foo",
+         "[Desktop Entry]\nType=Application\nName=Foo\nExec=\"/opt/Foo/bin/foo\"\n"
+         "Path=/opt/Foo/bin\n"},
+        {"/a b/\"q\" $x `t`/run", " Tern Clock ",
+         "[Desktop Entry]\nType=Application\nName=\\sTern Clock\\s\n"
+         "Exec=\"/a b/\\\\\"q\\\\\" \\\\$x \\\\`t\\\\`/run\"\nPath=/a b/\"q\" $x `t`\n"},
+        {"/back\\slash/100%/p", "A\\B\nC",
+         "[Desktop Entry]\nType=Application\nName=A\\\\B\\nC\n"
+         "Exec=\"/back\\\\\\\\slash/100%%/p\"\nPath=/back\\\\slash/100%\n"},
+        {"/top", "Top", "[Desktop Entry]\nType=Application\nName=Top\nExec=\"/top\"\nPath=/\n"},
+        {"/opt/日本/ü", "日本",
+         "[Desktop Entry]\nType=Application\nName=日本\nExec=\"/opt/日本/ü\"\nPath=/opt/日本\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DesktopEntryText(wxString::FromUTF8(c.target), wxString::FromUTF8(c.name)),
+                  c.text);
+    }
+}
+
+TEST(WriteShortcut, WritesEntriesThatValidate) {
+    if (!HasTool("desktop-file-validate")) GTEST_SKIP() << "desktop-file-validate is missing";
+    TempFolder tmp;
+    const char* const targets[] = {
+        "/opt/Foo/bin/foo",
+        "/opt/My App/bin/run me",
+        "/opt/\"q\" $HOME `id`/x",
+        "/opt/back\\slash/x",
+        "/opt/100%/x",
+        "/opt/日本語/ü",
+        "/opt/semi;colon/a'b",
+    };
+    int n = 0;
+    for (const char* target : targets) {
+        SCOPED_TRACE(target);
+        const fs::path link = tmp / ("entry " + std::to_string(++n));
+        wxString reason;
+        ASSERT_TRUE(
+            WriteShortcut(wxString::FromUTF8(target), Wx(link), " Name; with \\ odd ", &reason))
+            << reason;
+        const fs::path file = link.string() + ".desktop";
+        ASSERT_TRUE(fs::is_regular_file(file));
+        const auto [status, output] = RunShell("desktop-file-validate " + Quoted(file));
+        EXPECT_EQ(status, 0) << output;
+        EXPECT_EQ(output.find("error"), std::string::npos) << output;
+    }
+    EXPECT_EQ(ShortcutExtension(), ".desktop");
+    EXPECT_EQ(TreeOf(tmp.path()).size(), std::size(targets));  // no temporary left
+}
+
+TEST(WriteShortcut, ReplacesAnEarlierEntryAndReportsAMissingFolder) {
+    TempFolder tmp;
+    WriteFile(tmp / "Foo.desktop", "old");
+    ASSERT_TRUE(WriteShortcut("/opt/Foo/foo", Wx(tmp / "Foo"), "Foo", nullptr));
+    EXPECT_NE(ReadFile(tmp / "Foo.desktop").find("Exec=\"/opt/Foo/foo\""), std::string::npos);
+
+    wxString reason;
+    EXPECT_FALSE(WriteShortcut("/opt/Foo/foo", Wx(tmp / "missing/Foo"), "Foo", &reason));
+    EXPECT_EQ(reason, wxString(strerror(ENOENT)));
+}
+
+// GLib's launcher starts exactly the target, in its folder, however odd the
+// path; the program reports where it ran and as what.
+TEST(WriteShortcut, GLibLaunchesExactlyTheTargetInItsFolder) {
+    if (!HasTool("gio")) GTEST_SKIP() << "gio is missing";
+    TempFolder tmp;
+    const fs::path folder = tmp / "my \"apps\" $HOME `id` 'x'";
+    const fs::path program = folder / "run me";
+    const fs::path report = tmp / "report";
+    WriteFile(program,
+              "#!/bin/sh\npwd > \"$OSTREL_REPORT.tmp\"\necho \"$0\" >> \"$OSTREL_REPORT.tmp\"\n"
+              "mv \"$OSTREL_REPORT.tmp\" \"$OSTREL_REPORT\"\n",
+              0755);
+    ASSERT_TRUE(WriteShortcut(Wx(program), Wx(tmp / "Run"), "Run", nullptr));
+
+    ScopedEnv reportPath("OSTREL_REPORT", report.string());
+    const auto [status, output] = RunShell("cd / && gio launch " + Quoted(tmp / "Run.desktop"));
+    ASSERT_EQ(status, 0) << output;
+    for (int i = 0; i < 100 && !fs::exists(report); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(ReadFile(report), folder.string() + "\n" + program.string() + "\n");
+}
