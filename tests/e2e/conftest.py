@@ -48,21 +48,27 @@ class Ostrel:
         self.proc = subprocess.Popen([os.environ["OSTREL_BIN"], *args], cwd=medium, env=env,
                                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         self.seen = []  # window names in the order they first appeared
+        self._known = set()
+        self._lock = threading.Lock()
         self._stop = threading.Event()
         self._watcher = threading.Thread(target=self._watch, daemon=True)
         self._watcher.start()
 
+    def _windows(self):
+        current = visible_windows(self.proc.pid)
+        with self._lock:
+            for wid, name in current.items():
+                if (wid, name) not in self._known:
+                    self._known.add((wid, name))
+                    self.seen.append(name)
+        return current
+
     def _watch(self):
-        known = set()
         while not self._stop.is_set() and self.proc.poll() is None:
             try:
-                current = visible_windows(self.proc.pid)
+                self._windows()
             except subprocess.SubprocessError:
-                continue
-            for wid, name in current.items():
-                if (wid, name) not in known:
-                    known.add((wid, name))
-                    self.seen.append(name)
+                pass
             time.sleep(0.05)
 
     def window(self, name, exclude=(), timeout=WINDOW_TIMEOUT):
@@ -70,7 +76,7 @@ class Ostrel:
         in `exclude` (a message box may share the wizard's title)."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            for wid, title in visible_windows(self.proc.pid).items():
+            for wid, title in self._windows().items():
                 if title == name and wid not in exclude:
                     return wid
             if self.proc.poll() is not None:
@@ -150,6 +156,17 @@ def _label_texts(accessible):
         yield accessible.get_name()
     for i in range(accessible.get_child_count()):
         yield from _label_texts(accessible.get_child_at_index(i))
+
+
+@pytest.fixture(scope="session", autouse=True)
+def x_server_kept():
+    """Keeps one client connected: an X server without clients resets, and a
+    program that connects during the reset fails to open the display."""
+    keeper = subprocess.Popen(["xprop", "-root", "-spy", "_NET_ACTIVE_WINDOW"],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    yield
+    keeper.kill()
+    keeper.wait(timeout=10)
 
 
 @pytest.fixture(scope="session")

@@ -58,14 +58,18 @@ def entries(user):
 
 def launch(entry, user):
     user.marker.unlink(missing_ok=True)
-    subprocess.run(["gio", "launch", str(entry)], env=user.env, check=True, timeout=30)
+    launched = subprocess.run(["gio", "launch", str(entry)], env=user.env, capture_output=True,
+                              text=True, timeout=30)
+    assert launched.returncode == 0, launched.stderr
     return wait_for_file(user.marker).splitlines()
 
 
 def test_install_into_new_folder(medium, user, ostrel, tmp_path):
     m = medium()
     add_special_entries(m)
-    destination = tmp_path / "Programs é" / "new folder"
+    # Characters that a desktop entry must escape and a shell would expand. No
+    # '%': GLib refuses to load an entry whose program path holds one.
+    destination = tmp_path / "Programs é $HOME" / "new \"folder\" `x`"
     destination.parent.mkdir()
     run = ostrel(m, user.env)
     wizard = run.window(CAPTION)
@@ -115,7 +119,7 @@ def test_files_that_cannot_be_copied_are_reported_and_the_rest_installed(
     box = run.window(CAPTION, exclude={wizard})
     kind, text = run.message()
     assert kind == "Error"
-    assert re.search(r"\b1\b", text) and "readme.txt" in text, text
+    assert re.search(r"\b1\b", text.splitlines()[0]) and "data/readme.txt" in text, text
     run.keys(box, "Return")
 
     assert run.exit_status() == 0
