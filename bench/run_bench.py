@@ -123,9 +123,10 @@ def parse_pairs(text):
     return values
 
 
-def run_install(programs, source, destination, picture="", title=""):
+def run_install(programs, source, destination, picture="", title="", dialog=True):
     """Runs the engine; returns (copy seconds, peak RSS of the process in KiB)."""
-    argv = [programs["bench_install"], source, destination]
+    argv = [programs["bench_install"]] + ([] if dialog else ["--no-dialog"])
+    argv += [source, destination]
     if picture:
         argv += [picture, title]
     with tempfile.TemporaryFile(mode="w+") as err:
@@ -145,84 +146,113 @@ def run_install(programs, source, destination, picture="", title=""):
     return float(values["copy_seconds"]), usage.ru_maxrss
 
 
-def run_windowed(programs, title, cwd, argv, linger_ms=0):
+def run_windowed(programs, title, cwd, argv, linger_ms=0, env=None):
     """Start to window mapped, and peak RSS, of a program ended after `linger_ms`."""
     command = [programs["window_timer"], "--title", title, "--cwd", cwd,
                "--linger", str(linger_ms), "--timeout", "60", "--"] + argv
-    result = subprocess.run(command, capture_output=True, text=True)
+    result = subprocess.run(command, capture_output=True, text=True, env=env)
     values = parse_pairs(result.stdout)
     if result.returncode != 0 or "mapped_seconds" not in values:
         raise RuntimeError(f"{argv[0]}: {result.stderr.strip()}")
     return float(values["mapped_seconds"]), int(values["maxrss_kib"])
 
 
-def alternate(runs, ours, reference):
-    """Runs both sides `runs` times, swapping which goes first each round."""
-    ours_values, reference_values = [], []
+def alternate(runs, sides):
+    """Runs every side `runs` times, rotating which goes first each round.
+
+    `sides` maps a name to a function that measures once; returns the lists
+    of values by name.
+    """
+    names = list(sides)
+    values = {name: [] for name in names}
     for round_index in range(runs):
-        order = [(ours, ours_values), (reference, reference_values)]
-        if round_index % 2:
-            order.reverse()
-        for side, values in order:
-            values.append(side())
-    return ours_values, reference_values
+        shift = round_index % len(names)
+        for name in names[shift:] + names[:shift]:
+            values[name].append(sides[name]())
+    return values
 
 
 # --- the benchmarks ----------------------------------------------------------
 
 
 class Table:
-    def __init__(self):
+    def __init__(self, header):
+        self.header = header
         self.rows = []
 
-    def add(self, workload, ours, reference, unit, target, met):
-        if unit == "s":
-            ours_text, reference_text = f"{ours:.3f} s", f"{reference:.3f} s"
-        else:
-            ours_text, reference_text = f"{ours / 1024:.1f} MiB", f"{reference / 1024:.1f} MiB"
-        ratio = ours / reference if reference else float("inf")
-        met_text = "-" if met is None else "yes" if met else "NO"
-        self.rows.append((workload, ours_text, reference_text, f"{ratio:.2f}", target, met_text))
+    def add(self, *cells):
+        self.rows.append(cells)
 
     def print(self, out):
-        header = ("workload", "ours", "reference", "ratio", "target", "met")
-        widths = [max(len(row[i]) for row in [header] + self.rows) for i in range(len(header))]
-        for row in [header] + self.rows:
+        widths = [max(len(row[i]) for row in [self.header] + self.rows)
+                  for i in range(len(self.header))]
+        for row in [self.header] + self.rows:
             print("  ".join(cell.ljust(widths[i]) for i, cell in enumerate(row)).rstrip(),
                   file=out)
 
 
-def bench_copy(table, programs, name, source, scratch, runs, target_ratio):
-    ours_destination = os.path.join(scratch, "ours")
-    cp_destination = os.path.join(scratch, "cp")
+class Report:
+    """The table of results, and beside it where each workload's time goes."""
 
-    def ours():
-        remove(ours_destination)
+    def __init__(self):
+        self.results = Table(("workload", "ours", "reference", "ratio", "target", "met"))
+        self.bounds = Table(("workload", "ours", "bound", "what the bound is", "reference"))
+
+    def add(self, workload, medians, unit, target_text, met, bound_text):
+        ours, reference, bound = medians["ours"], medians["reference"], medians.get("bound")
+        show = seconds_text if unit == "s" else mib_text
+        ratio = ours / reference if reference else float("inf")
+        met_text = "-" if met is None else "yes" if met else "NO"
+        self.results.add(workload, show(ours), show(reference), f"{ratio:.2f}", target_text,
+                         met_text)
+        if bound is not None:
+            self.bounds.add(workload, show(ours), show(bound), bound_text, show(reference))
+
+
+def seconds_text(value):
+    return f"{value:.3f} s"
+
+
+def mib_text(kib):
+    return f"{kib / 1024:.1f} MiB"
+
+
+def fmt(values):
+    return ", ".join(f"{v:.3f}" if isinstance(v, float) else str(v) for v in values)
+
+
+def medians_of(name, values):
+    log("  " + name + ": " + "; ".join(f"{side} {fmt(v)}" for side, v in values.items()))
+    return {side: statistics.median(v) for side, v in values.items()}
+
+
+def bench_copy(report, programs, name, source, scratch, runs, target_ratio):
+    destinations = {side: os.path.join(scratch, side) for side in ("ours", "bound", "reference")}
+
+    def fresh(side):
+        remove(destinations[side])
         settle()
-        seconds, _ = run_install(programs, source, ours_destination)
-        return seconds
+        return destinations[side]
 
-    def reference():
-        remove(cp_destination)
-        settle()
-        return run_cp(source, cp_destination)
-
-    # One untimed run each leaves the source equally warm for both.
-    ours()
-    reference()
-    check_same_tree(source, ours_destination)
-    ours_values, reference_values = alternate(runs, ours, reference)
-    remove(ours_destination)
-    remove(cp_destination)
+    sides = {
+        "ours": lambda: run_install(programs, source, fresh("ours"))[0],
+        "bound": lambda: run_install(programs, source, fresh("bound"), dialog=False)[0],
+        "reference": lambda: run_cp(source, fresh("reference")),
+    }
+    # One untimed run each leaves the source equally warm for every side.
+    for side in sides.values():
+        side()
+    check_same_tree(source, destinations["ours"])
+    medians = medians_of(name, alternate(runs, sides))
+    for destination in destinations.values():
+        remove(destination)
     settle()
-    log(f"  {name}: ours {fmt(ours_values)}; cp -r {fmt(reference_values)}")
-    ours_median = statistics.median(ours_values)
-    reference_median = statistics.median(reference_values)
     if target_ratio is None:
-        table.add(name, ours_median, reference_median, "s", "none", None)
+        target_text, met = "none", None
     else:
-        table.add(name, ours_median, reference_median, "s", f"<= {target_ratio:.2f}x",
-                  ours_median <= target_ratio * reference_median)
+        target_text = f"<= {target_ratio:.2f}x"
+        met = medians["ours"] <= target_ratio * medians["reference"]
+    report.add(name, medians, "s", target_text, met, "the engine's copy without its dialog")
 
 
 def check_same_tree(source, destination):
@@ -239,58 +269,63 @@ def check_same_tree(source, destination):
                 raise RuntimeError(f"the engine did not copy {original} whole")
 
 
-def fmt(values):
-    return ", ".join(f"{v:.3f}" for v in values)
+def xml_library_of(program):
+    """The shared XML library that `program` loads, as the dynamic linker finds it."""
+    result = subprocess.run(["ldd", program], capture_output=True, text=True, check=True)
+    for line in result.stdout.splitlines():
+        parts = line.split()
+        if parts and parts[0].startswith("libxerces-c") and len(parts) >= 3:
+            return parts[2]
+    return None
 
 
-def bench_startup(table, programs, medium, runs):
+def bench_startup(report, programs, medium, runs):
     title = caption_of(medium)
     picture = os.path.join(medium, "installer.jpg")
+    minimal = [programs["minimal_wizard"], title, picture]
+    sides = {
+        "ours": lambda: run_windowed(programs, title, medium, [programs["ostrel"]])[0],
+        "reference": lambda: run_windowed(programs, title, medium, minimal)[0],
+    }
+    # The bare wizard with the XML library and its dependencies loaded, which
+    # any program reading the configuration pays before its first window.
+    xml_library = xml_library_of(programs["ostrel"])
+    if xml_library:
+        env = dict(os.environ, LD_PRELOAD=xml_library)
+        sides["bound"] = lambda: run_windowed(programs, title, medium, minimal, env=env)[0]
+    for side in sides.values():
+        side()
+    medians = medians_of("start-up", alternate(runs, sides))
+    report.add("start to wizard on screen", medians, "s", "<= 1.15x",
+               medians["ours"] <= 1.15 * medians["reference"],
+               "the bare wizard with the XML library loaded")
 
-    def ours():
-        return run_windowed(programs, title, medium, [programs["ostrel"]])[0]
 
-    def reference():
-        return run_windowed(programs, title, medium,
-                            [programs["minimal_wizard"], title, picture])[0]
-
-    ours()
-    reference()
-    ours_values, reference_values = alternate(runs, ours, reference)
-    log(f"  start-up: ostrel {fmt(ours_values)}; minimal {fmt(reference_values)}")
-    ours_median = statistics.median(ours_values)
-    reference_median = statistics.median(reference_values)
-    table.add("start to wizard on screen", ours_median, reference_median, "s", "<= 1.15x",
-              ours_median <= 1.15 * reference_median)
-
-
-def bench_memory(table, programs, medium, source, scratch, runs):
+def bench_memory(report, programs, medium, source, scratch, runs):
     title = caption_of(medium)
     picture = os.path.join(medium, "installer.jpg")
     destination = os.path.join(scratch, "ours")
-    copy_times = []
 
-    def ours():
+    def install(tree):
         remove(destination)
         settle()
-        seconds, maxrss = run_install(programs, source, destination, picture, title)
-        copy_times.append(seconds)
-        return maxrss
+        return run_install(programs, tree, destination, picture, title)[1]
 
-    def reference():
+    sides = {
+        "ours": lambda: install(source),
+        # The same program and dialog for a medium of a few files.
+        "bound": lambda: install(medium),
         # Ended a second after it is on screen, once it has painted.
-        return run_windowed(programs, title, medium,
-                            [programs["minimal_wizard"], title, picture], linger_ms=1000)[1]
-
-    ours_values, reference_values = alternate(runs, ours, reference)
+        "reference": lambda: run_windowed(programs, title, medium,
+                                          [programs["minimal_wizard"], title, picture],
+                                          linger_ms=1000)[1],
+    }
+    medians = medians_of("peak memory (KiB)", alternate(runs, sides))
     remove(destination)
     settle()
-    log(f"  memory (KiB): install {ours_values}; minimal {reference_values}; "
-        f"install copy times {fmt(copy_times)}")
-    ours_median = statistics.median(ours_values)
-    reference_median = statistics.median(reference_values)
-    table.add("peak memory, 100,000 empty files", ours_median, reference_median, "KiB",
-              "<= ref + 30 MiB", ours_median <= reference_median + 30 * 1024)
+    report.add("peak memory, 100,000 empty files", medians, "KiB", "<= ref + 30 MiB",
+               medians["ours"] <= medians["reference"] + 30 * 1024,
+               "the same installation of the sample medium")
 
 
 def main():
@@ -319,7 +354,7 @@ def main():
         "small", "mid", "large", "medium", "startup", "memory"}
 
     work = tempfile.mkdtemp(prefix="ostrel-bench-", dir=args.tmp)
-    table = Table()
+    report = Report()
     try:
         medium = os.path.join(work, "medium")
         if args.medium:
@@ -344,28 +379,31 @@ def main():
             make_tree(source, *shape)
             settle()
             log(f"measuring {name}")
-            bench_copy(table, programs, name, source, scratch, args.runs, target)
+            bench_copy(report, programs, name, source, scratch, args.runs, target)
             remove(source)
         if "medium" in selected:
             log(f"measuring {medium_name}")
-            bench_copy(table, programs, medium_name, medium, scratch, args.runs, None)
+            bench_copy(report, programs, medium_name, medium, scratch, args.runs, None)
         if "startup" in selected:
             log("measuring start to wizard on screen")
-            bench_startup(table, programs, medium, 2 * args.runs)
+            bench_startup(report, programs, medium, 2 * args.runs)
         if "memory" in selected:
             log("generating 100,000 empty files")
             source = os.path.join(work, "empty")
             make_tree(source, 100, 1000, 0)
             settle()
             log("measuring peak memory")
-            bench_memory(table, programs, medium, source, scratch, 3)
+            bench_memory(report, programs, medium, source, scratch, 3)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
     print()
     print(f"nproc {len(os.sched_getaffinity(0))}, {args.runs} timed runs per side (start-up "
           f"{2 * args.runs}, memory 3), medians")
-    table.print(sys.stdout)
+    report.results.print(sys.stdout)
+    print()
+    print("Where the time and memory go (medians of the same runs):")
+    report.bounds.print(sys.stdout)
 
 
 if __name__ == "__main__":
