@@ -4,7 +4,8 @@
 //
 //   bench_install [--no-dialog] SOURCE DESTINATION [PICTURE [TITLE]]
 //
-// Prints "copy_seconds S", "files N" and "failures N". Only the engine's
+// Prints "copy_seconds S", "observer_seconds S" (the part of it spent in the
+// progress dialog's calls), "files N" and "failures N". Only the engine's
 // copy is timed: the toolkit's start-up is measured on its own.
 // --no-dialog leaves the progress dialog out, to tell its cost from the
 // copy's.
@@ -31,24 +32,42 @@ wxString WithSeparator(wxString path) {
     return path;
 }
 
-// Counts the files while passing every notification on.
+// Counts the files and the time spent in the progress dialog while passing
+// every notification on.
 class CountingObserver : public CopyObserver {
   public:
     explicit CountingObserver(CopyObserver& inner) : m_inner(inner) {}
     int Count() const { return m_count; }
+    double ObserverSeconds() const { return m_observer.count(); }
 
-    void OnInstallBegin() override { m_inner.OnInstallBegin(); }
+    void OnInstallBegin() override {
+        Timed([&] { m_inner.OnInstallBegin(); });
+    }
     void OnCopyBegin(int count) override {
         m_count = count;
-        m_inner.OnCopyBegin(count);
+        Timed([&] { m_inner.OnCopyBegin(count); });
     }
-    void OnCopyFile(int index) override { m_inner.OnCopyFile(index); }
-    void OnCopyEnd() override { m_inner.OnCopyEnd(); }
-    void OnInstallEnd() override { m_inner.OnInstallEnd(); }
+    void OnCopyFile(int index) override {
+        Timed([&] { m_inner.OnCopyFile(index); });
+    }
+    void OnCopyEnd() override {
+        Timed([&] { m_inner.OnCopyEnd(); });
+    }
+    void OnInstallEnd() override {
+        Timed([&] { m_inner.OnInstallEnd(); });
+    }
 
   private:
+    template <typename Call>
+    void Timed(Call call) {
+        auto start = std::chrono::steady_clock::now();
+        call();
+        m_observer += std::chrono::steady_clock::now() - start;
+    }
+
     CopyObserver& m_inner;
     int m_count = 0;
+    std::chrono::duration<double> m_observer{0};
 };
 
 }  // namespace
@@ -102,8 +121,8 @@ class BenchInstallApp : public wxApp {
         OstrelCopier::CopyFiles(m_source, m_destination, observer, failures);
         observer.OnInstallEnd();
         std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        std::printf("copy_seconds %.6f\nfiles %d\nfailures %zu\n", elapsed.count(),
-                    observer.Count(), failures.size());
+        std::printf("copy_seconds %.6f\nobserver_seconds %.6f\nfiles %d\nfailures %zu\n",
+                    elapsed.count(), observer.ObserverSeconds(), observer.Count(), failures.size());
         for (const CopyFailure& failure : failures)
             std::fprintf(stderr, "not copied: %s: %s\n", failure.path.utf8_str().data(),
                          failure.reason.utf8_str().data());

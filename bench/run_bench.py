@@ -108,6 +108,15 @@ def settle():
     os.sync()
 
 
+def run_pattern(programs, source, destination):
+    result = subprocess.run([programs["copy_pattern"], source, destination], capture_output=True,
+                            text=True)
+    values = parse_pairs(result.stdout)
+    if result.returncode != 0 or "copy_seconds" not in values:
+        raise RuntimeError(f"copy_pattern failed: {result.stderr.strip()}")
+    return float(values["copy_seconds"])
+
+
 def run_cp(source, destination):
     start = time.perf_counter()
     subprocess.run(["cp", "-r", source, destination], check=True)
@@ -124,7 +133,8 @@ def parse_pairs(text):
 
 
 def run_install(programs, source, destination, picture="", title="", dialog=True):
-    """Runs the engine; returns (copy seconds, peak RSS of the process in KiB)."""
+    """Runs the engine; returns (copy seconds, peak RSS of the process in KiB,
+    seconds of the copy spent inside the progress dialog's calls)."""
     argv = [programs["bench_install"]] + ([] if dialog else ["--no-dialog"])
     argv += [source, destination]
     if picture:
@@ -143,7 +153,7 @@ def run_install(programs, source, destination, picture="", title="", dialog=True
         raise RuntimeError(f"bench_install failed ({process.returncode}): {errors[:2000]}")
     if int(values["failures"]) != 0:
         raise RuntimeError(f"bench_install lost files: {errors[:2000]}")
-    return float(values["copy_seconds"]), usage.ru_maxrss
+    return float(values["copy_seconds"]), usage.ru_maxrss, float(values["observer_seconds"])
 
 
 def run_windowed(programs, title, cwd, argv, linger_ms=0, env=None):
@@ -196,17 +206,19 @@ class Report:
 
     def __init__(self):
         self.results = Table(("workload", "ours", "reference", "ratio", "target", "met"))
-        self.bounds = Table(("workload", "ours", "bound", "what the bound is", "reference"))
+        self.bounds = Table(("workload", "ours", "figure", "what the figure is", "reference"))
 
-    def add(self, workload, medians, unit, target_text, met, bound_text):
-        ours, reference, bound = medians["ours"], medians["reference"], medians.get("bound")
+    def add(self, workload, medians, unit, target_text, met, bounds):
+        """`bounds` maps a side's name to what that side shows."""
+        ours, reference = medians["ours"], medians["reference"]
         show = seconds_text if unit == "s" else mib_text
         ratio = ours / reference if reference else float("inf")
         met_text = "-" if met is None else "yes" if met else "NO"
         self.results.add(workload, show(ours), show(reference), f"{ratio:.2f}", target_text,
                          met_text)
-        if bound is not None:
-            self.bounds.add(workload, show(ours), show(bound), bound_text, show(reference))
+        for side, text in bounds.items():
+            if side in medians:
+                self.bounds.add(workload, show(ours), show(medians[side]), text, show(reference))
 
 
 def seconds_text(value):
@@ -227,23 +239,35 @@ def medians_of(name, values):
 
 
 def bench_copy(report, programs, name, source, scratch, runs, target_ratio):
-    destinations = {side: os.path.join(scratch, side) for side in ("ours", "bound", "reference")}
+    destinations = {side: os.path.join(scratch, side)
+                    for side in ("ours", "bound", "floor", "reference")}
 
     def fresh(side):
         remove(destinations[side])
         settle()
         return destinations[side]
 
+    in_dialog = []
+
+    def ours():
+        seconds, _, observer_seconds = run_install(programs, source, fresh("ours"))
+        in_dialog.append(observer_seconds)
+        return seconds
+
     sides = {
-        "ours": lambda: run_install(programs, source, fresh("ours"))[0],
+        "ours": ours,
         "bound": lambda: run_install(programs, source, fresh("bound"), dialog=False)[0],
+        "floor": lambda: run_pattern(programs, source, fresh("floor")),
         "reference": lambda: run_cp(source, fresh("reference")),
     }
     # One untimed run each leaves the source equally warm for every side.
     for side in sides.values():
         side()
     check_same_tree(source, destinations["ours"])
-    medians = medians_of(name, alternate(runs, sides))
+    del in_dialog[:]  # the warm-up's
+    values = alternate(runs, sides)
+    values["in dialog"] = in_dialog
+    medians = medians_of(name, values)
     for destination in destinations.values():
         remove(destination)
     settle()
@@ -252,7 +276,11 @@ def bench_copy(report, programs, name, source, scratch, runs, target_ratio):
     else:
         target_text = f"<= {target_ratio:.2f}x"
         met = medians["ours"] <= target_ratio * medians["reference"]
-    report.add(name, medians, "s", target_text, met, "the engine's copy without its dialog")
+    report.add(name, medians, "s", target_text, met, {
+        "bound": "the engine's copy without its dialog",
+        "floor": "kernel copy to a temporary file + rename, no toolkit",
+        "in dialog": "(part of ours spent inside the progress dialog's calls)",
+    })
 
 
 def check_same_tree(source, destination):
@@ -298,7 +326,7 @@ def bench_startup(report, programs, medium, runs):
     medians = medians_of("start-up", alternate(runs, sides))
     report.add("start to wizard on screen", medians, "s", "<= 1.15x",
                medians["ours"] <= 1.15 * medians["reference"],
-               "the bare wizard with the XML library loaded")
+               {"bound": "the bare wizard with the XML library loaded"})
 
 
 def bench_memory(report, programs, medium, source, scratch, runs):
@@ -325,7 +353,7 @@ def bench_memory(report, programs, medium, source, scratch, runs):
     settle()
     report.add("peak memory, 100,000 empty files", medians, "KiB", "<= ref + 30 MiB",
                medians["ours"] <= medians["reference"] + 30 * 1024,
-               "the same installation of the sample medium")
+               {"bound": "the same installation of the sample medium"})
 
 
 def main():
@@ -344,6 +372,7 @@ def main():
         "bench_install": os.path.join(build, "bench", "bench_install"),
         "minimal_wizard": os.path.join(build, "bench", "minimal_wizard"),
         "window_timer": os.path.join(build, "bench", "window_timer"),
+        "copy_pattern": os.path.join(build, "bench", "copy_pattern"),
     }
     for path in programs.values():
         if not os.access(path, os.X_OK):
