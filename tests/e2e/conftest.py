@@ -1,0 +1,281 @@
+"""Runs the built ostrel as a person would: in a copy of a fixture medium,
+on the X server named by DISPLAY, driven by keyboard through xdotool. What a
+message box says is read through the accessibility bus (AT-SPI), on a private
+session bus that the tests start."""
+
+import os
+import shutil
+import signal
+import subprocess
+import threading
+import time
+from pathlib import Path
+
+import pytest
+
+DATA = Path(os.environ.get("OSTREL_TEST_DATA", Path(__file__).parents[1] / "data")) / "e2e"
+ROOT = Path(os.environ.get("OSTREL_ROOT", Path(__file__).parents[2]))
+SHOTS = Path.cwd() / "e2e-screenshots"
+
+# Generous: the first start of a GTK program on a cold machine is slow.
+WINDOW_TIMEOUT = 30.0
+EXIT_TIMEOUT = 30.0
+
+
+def xdotool(*args, timeout=10.0, check=True):
+    done = subprocess.run(["xdotool", *args], capture_output=True, text=True, timeout=timeout)
+    if check and done.returncode != 0:
+        raise RuntimeError(f"xdotool {' '.join(args)} failed: {done.stderr.strip()}")
+    return done.stdout
+
+
+def visible_windows(pid):
+    """Names of the mapped top-level windows that process `pid` owns, by id."""
+    out = xdotool("search", "--onlyvisible", "--pid", str(pid), check=False)
+    windows = {}
+    for wid in out.split():
+        name = subprocess.run(["xdotool", "getwindowname", wid], capture_output=True, text=True)
+        if name.returncode == 0:
+            windows[wid] = name.stdout.rstrip("\n")
+    return windows
+
+
+class Ostrel:
+    """One run of the program, watched from its start to its end."""
+
+    def __init__(self, medium, env, args=()):
+        self.medium = medium
+        self.proc = subprocess.Popen([os.environ["OSTREL_BIN"], *args], cwd=medium, env=env,
+                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        self.seen = []  # window names in the order they first appeared
+        self._known = set()
+        self._lock = threading.Lock()
+        self._stop = threading.Event()
+        self._watcher = threading.Thread(target=self._watch, daemon=True)
+        self._watcher.start()
+
+    def _windows(self):
+        current = visible_windows(self.proc.pid)
+        with self._lock:
+            for wid, name in current.items():
+                if (wid, name) not in self._known:
+                    self._known.add((wid, name))
+                    self.seen.append(name)
+        return current
+
+    def _watch(self):
+        while not self._stop.is_set() and self.proc.poll() is None:
+            try:
+                self._windows()
+            except subprocess.SubprocessError:
+                pass
+            time.sleep(0.05)
+
+    def window(self, name, exclude=(), timeout=WINDOW_TIMEOUT):
+        """Waits for a visible window titled exactly `name`, other than those
+        in `exclude` (a message box may share the wizard's title)."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            for wid, title in self._windows().items():
+                if title == name and wid not in exclude:
+                    return wid
+            if self.proc.poll() is not None:
+                raise AssertionError(f"ostrel ended with {self.proc.returncode} before a window "
+                                     f"named {name!r} appeared; seen: {self.seen}; "
+                                     f"output: {self.output()}")
+            time.sleep(0.1)
+        raise AssertionError(f"no window named {name!r} within {timeout} s; seen: {self.seen}")
+
+    def message(self, timeout=WINDOW_TIMEOUT):
+        """The message box on screen, as (kind, text): GTK names an alert
+        after its icon ("Error", "Question", "Information")."""
+        from gi.repository import Atspi
+
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            desktop = Atspi.get_desktop(0)
+            for i in range(desktop.get_child_count()):
+                app = desktop.get_child_at_index(i)
+                if app is None or app.get_process_id() != self.proc.pid:
+                    continue
+                for j in range(app.get_child_count()):
+                    box = app.get_child_at_index(j)
+                    if (box.get_role() == Atspi.Role.ALERT
+                            and box.get_state_set().contains(Atspi.StateType.SHOWING)):
+                        labels = [t for t in _label_texts(box) if t]
+                        return box.get_name(), "\n".join(labels)
+            time.sleep(0.1)
+        raise AssertionError(f"no message box within {timeout} s; seen: {self.seen}")
+
+    def gone(self, wid, timeout=WINDOW_TIMEOUT):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self.proc.poll() is not None or wid not in visible_windows(self.proc.pid):
+                return
+            time.sleep(0.1)
+        raise AssertionError(f"window {wid} still shown after {timeout} s")
+
+    def keys(self, wid, *keys):
+        """Gives `wid` the keyboard focus and presses `keys` one after another."""
+        xdotool("windowfocus", "--sync", wid)
+        for key in keys:
+            xdotool("key", "--delay", "60", key)
+            time.sleep(0.3)  # let the wizard finish the page change the key started
+
+    def type(self, wid, text):
+        xdotool("windowfocus", "--sync", wid)
+        xdotool("type", "--delay", "40", text, timeout=60.0)
+        time.sleep(0.3)
+
+    def exit_status(self, timeout=EXIT_TIMEOUT):
+        try:
+            return self.proc.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise AssertionError(f"ostrel still running after {timeout} s; windows now: "
+                                 f"{visible_windows(self.proc.pid)}; seen: {self.seen}")
+
+    def output(self):
+        if self.proc.poll() is None or self.proc.stdout is None:
+            return ""
+        return self.proc.stdout.read().decode("utf-8", "replace")
+
+    def stop(self):
+        self._stop.set()
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait(timeout=10)
+        self._watcher.join(timeout=5)
+        if self.proc.stdout is not None:
+            self.proc.stdout.close()
+
+
+def _label_texts(accessible):
+    from gi.repository import Atspi
+
+    if accessible.get_role() == Atspi.Role.LABEL:
+        yield accessible.get_name()
+    for i in range(accessible.get_child_count()):
+        yield from _label_texts(accessible.get_child_at_index(i))
+
+
+@pytest.fixture(scope="session", autouse=True)
+def x_server_kept():
+    """Keeps one client connected: an X server without clients resets, and a
+    program that connects during the reset fails to open the display."""
+    keeper = subprocess.Popen(["xprop", "-root", "-spy", "_NET_ACTIVE_WINDOW"],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    yield
+    keeper.kill()
+    keeper.wait(timeout=10)
+
+
+@pytest.fixture(scope="session")
+def session_bus():
+    """A private session bus, so that ostrel's widgets can be read over AT-SPI."""
+    started = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1",
+                              "--print-pid=1"], capture_output=True, text=True, check=True)
+    address, pid = started.stdout.split()
+    os.environ["DBUS_SESSION_BUS_ADDRESS"] = address  # read when Atspi first connects
+    import gi
+
+    gi.require_version("Atspi", "2.0")
+    yield address
+    os.kill(int(pid), signal.SIGTERM)
+
+
+@pytest.hookimpl(tryfirst=True, hookwrapper=True)
+def pytest_runtest_makereport(item, call):
+    outcome = yield
+    report = outcome.get_result()
+    setattr(item, "rep_" + report.when, report)
+
+
+@pytest.fixture
+def user(tmp_path, session_bus):
+    """A user of their own: home, menu folders and a marker file for the probe."""
+    home = tmp_path / "home"
+    data_home = home / ".local" / "share"
+    data_dir = tmp_path / "system share"
+    for folder in (home, data_home, data_dir):
+        folder.mkdir(parents=True)
+
+    class User:
+        pass
+
+    u = User()
+    u.home, u.data_home, u.data_dir = home, data_home, data_dir
+    u.marker = tmp_path / "probe-ran"
+    u.env = {k: v for k, v in os.environ.items()
+             if not k.startswith(("OSTREL_", "LC_")) and k != "NO_AT_BRIDGE"}
+    u.env.update({
+        "HOME": str(home),
+        "XDG_DATA_HOME": str(data_home),
+        # A relative entry first: only absolute entries count.
+        "XDG_DATA_DIRS": f"relative/share:{data_dir}:/usr/share",
+        "LANG": "C.UTF-8",
+        "DBUS_SESSION_BUS_ADDRESS": session_bus,
+        "OSTREL_E2E_MARKER": str(u.marker),
+    })
+    return u
+
+
+@pytest.fixture
+def medium(tmp_path):
+    """Copies fixture medium `base` to a new folder `name` below the test's
+    temporary folder, with the files of fixture `overlay` laid over it."""
+
+    def make(base="medium", overlay=None, name="medium"):
+        target = tmp_path / name
+        shutil.copytree(DATA / base, target, symlinks=True)
+        if overlay:
+            shutil.copytree(DATA / overlay, target, dirs_exist_ok=True)
+        return target
+
+    return make
+
+
+@pytest.fixture
+def ostrel(request):
+    """Starts ostrel runs; ends them all afterwards, with a screenshot of the
+    screen when the test failed."""
+    runs = []
+
+    def start(medium, env, args=()):
+        run = Ostrel(medium, env, args)
+        runs.append(run)
+        return run
+
+    yield start
+
+    failed = getattr(request.node, "rep_call", None) is not None and request.node.rep_call.failed
+    if failed and runs:
+        SHOTS.mkdir(exist_ok=True)
+        shot = SHOTS / f"{request.node.name}.png"
+        subprocess.run(["import", "-window", "root", str(shot)], timeout=30, check=False)
+        print(f"screenshot: {shot}")
+    for run in runs:
+        run.stop()
+
+
+def wait_for_file(path, timeout=WINDOW_TIMEOUT):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if path.exists():
+            return path.read_text(encoding="utf-8")
+        time.sleep(0.1)
+    raise AssertionError(f"{path} did not appear within {timeout} s")
+
+
+CAPTION = "Probe Setup"  # the fixture medium's Caption
+
+
+def to_destination_page(run, wizard):
+    """Next, Agree, Next: from the welcome page to the destination page."""
+    run.keys(wizard, "alt+n", "alt+a", "alt+n")
+
+
+def assert_nothing_installed(user, *folders):
+    for menu in (user.data_home / "applications", user.data_dir / "applications"):
+        assert not menu.exists() or not any(menu.iterdir()), f"menu entries made in {menu}"
+    for folder in (Path("/opt/Probe App"), user.home / ".local" / "opt", *folders):
+        assert not folder.exists(), f"{folder} was made"

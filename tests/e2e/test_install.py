@@ -1,0 +1,132 @@
+"""The whole installation, clicked through as a person would."""
+
+import os
+import re
+import stat
+import subprocess
+
+from conftest import CAPTION, to_destination_page, wait_for_file
+
+APP = "Probe App"
+SHORTCUTS = "Probe Vendor/Tools"
+
+# What the fixture medium installs (path, permission bits): every file but the
+# hidden ones, a linked file as the file it names, nothing special.
+EXPECTED = {
+    "Uninstall.exe": 0o755,
+    "bin/probe": 0o755,
+    "config.xml": 0o644,
+    "installer.jpg": 0o644,
+    "data/readme.txt": 0o644,
+    "data/naïve café.txt": 0o644,
+    "data/read-only.txt": 0o444,
+    "data/link-to-readme": 0o644,
+    "deep/a/b/c/file.txt": 0o644,
+    ".hidden-dir/visible.txt": 0o644,
+}
+
+
+def add_special_entries(m):
+    """Entries that must not be installed or followed, made here as git keeps none of them."""
+    os.chmod(m / "data" / "read-only.txt", 0o444)
+    os.symlink("readme.txt", m / "data" / "link-to-readme")
+    os.symlink(".", m / "data" / "loop")
+    os.mkfifo(m / "data" / "pipe")
+    (m / "empty folder").mkdir()
+
+
+def tree(folder):
+    found = {}
+    for dirpath, dirnames, filenames in os.walk(folder):
+        for name in dirnames + filenames:
+            path = os.path.join(dirpath, name)
+            found[os.path.relpath(path, folder)] = os.lstat(path).st_mode
+    return found
+
+
+def finish_at(run, wizard, destination):
+    to_destination_page(run, wizard)
+    run.keys(wizard, "ctrl+a")
+    run.type(wizard, str(destination))
+    run.keys(wizard, "alt+f")
+
+
+def entries(user):
+    folders = [user.data_home / "applications" / SHORTCUTS, user.data_dir / "applications" / SHORTCUTS]
+    return [folder / name for folder in folders for name in (f"{APP}.desktop", "Uninstall.desktop")]
+
+
+def launch(entry, user):
+    user.marker.unlink(missing_ok=True)
+    launched = subprocess.run(["gio", "launch", str(entry)], env=user.env, capture_output=True,
+                              text=True, timeout=30)
+    assert launched.returncode == 0, launched.stderr
+    return wait_for_file(user.marker).splitlines()
+
+
+def test_install_into_new_folder(medium, user, ostrel, tmp_path):
+    m = medium()
+    add_special_entries(m)
+    # Characters that a desktop entry must escape and a shell would expand. No
+    # '%': GLib refuses to load an entry whose program path holds one.
+    destination = tmp_path / "Programs é $HOME" / "new \"folder\" `x`"
+    destination.parent.mkdir()
+    run = ostrel(m, user.env)
+    wizard = run.window(CAPTION)
+
+    finish_at(run, wizard, destination)
+    question = run.window("Ostrel")
+    assert run.message() == ("Question", "Directory does not exist. Would you like to create it?")
+    run.keys(question, "alt+y")
+    done = run.window(CAPTION, exclude={wizard})
+    assert run.message() == ("Information", "The installation has been successfully completed.")
+    run.keys(done, "Return")
+
+    assert run.exit_status() == 0
+    assert "Error" not in run.seen
+
+    installed = destination / APP
+    got = tree(installed)
+    files = {p: stat.S_IMODE(mode) for p, mode in got.items() if stat.S_ISREG(mode)}
+    assert files == EXPECTED
+    folders = {p for p, mode in got.items() if stat.S_ISDIR(mode)}
+    assert folders == {"bin", "data", "deep", "deep/a", "deep/a/b", "deep/a/b/c", ".hidden-dir"}
+    for path in EXPECTED:
+        assert (installed / path).read_bytes() == (m / path).read_bytes(), path
+
+    for entry in entries(user):
+        assert entry.is_file(), f"{entry} missing"
+        check = subprocess.run(["desktop-file-validate", str(entry)], capture_output=True, text=True)
+        assert check.returncode == 0 and not check.stdout.strip(), check.stdout
+
+    program, uninstaller = entries(user)[0], entries(user)[1]
+    assert launch(program, user) == ["argc=0", f"argv0={installed / 'bin' / 'probe'}",
+                                     f"cwd={(installed / 'bin').resolve()}"]
+    assert launch(uninstaller, user) == ["argc=0", f"argv0={installed / 'Uninstall.exe'}",
+                                         f"cwd={installed.resolve()}"]
+
+
+def test_files_that_cannot_be_copied_are_reported_and_the_rest_installed(
+        medium, user, ostrel, tmp_path):
+    m = medium()
+    destination = tmp_path / "dest"
+    blocked = destination / APP / "data" / "readme.txt"
+    blocked.mkdir(parents=True)  # a folder where a file should go
+    run = ostrel(m, user.env)
+    wizard = run.window(CAPTION)
+
+    finish_at(run, wizard, destination)
+    box = run.window(CAPTION, exclude={wizard})
+    kind, text = run.message()
+    assert kind == "Error"
+    assert re.search(r"\b1\b", text.splitlines()[0]) and "data/readme.txt" in text, text
+    run.keys(box, "Return")
+
+    assert run.exit_status() == 0
+    assert "Ostrel" not in run.seen, "asked to create an existing folder"
+    assert blocked.is_dir()
+    installed = destination / APP
+    for path in ("bin/probe", "deep/a/b/c/file.txt", "config.xml", "Uninstall.exe"):
+        assert (installed / path).is_file(), path
+    assert all(entry.is_file() for entry in entries(user))
+

@@ -1,0 +1,22 @@
+""""Run from CD" starts the program on the medium, wherever the medium is."""
+
+import pytest
+
+from conftest import CAPTION, assert_nothing_installed, wait_for_file
+
+
+@pytest.mark.parametrize("locale", [{"LANG": "C.UTF-8"}, {"LANG": "C", "LC_ALL": "C"}],
+                         ids=["utf-8 locale", "c locale"])
+def test_run_from_cd_starts_program_from_awkward_path(locale, medium, user, ostrel):
+    m = medium(name="CD Medium é 'q'")
+    run = ostrel(m, {**user.env, **locale})
+    wizard = run.window(CAPTION)
+
+    # The welcome page gives "Run from CD", its only button, the focus.
+    run.keys(wizard, "space")
+
+    assert run.exit_status() == 0
+    marker = wait_for_file(user.marker)
+    assert marker.splitlines() == ["argc=0", f"argv0={m / 'bin' / 'probe'}", f"cwd={m.resolve()}"]
+    assert set(run.seen) == {CAPTION}, "a message box appeared"
+    assert_nothing_installed(user)
