@@ -10,6 +10,7 @@ one) and the programs built with -DOSTREL_BENCH=ON.
 
 import argparse
 import os
+import re
 import shutil
 import statistics
 import subprocess
@@ -329,31 +330,122 @@ def bench_startup(report, programs, medium, runs):
                {"bound": "the bare wizard with the XML library loaded"})
 
 
-def bench_memory(report, programs, medium, source, scratch, runs):
+def xdotool(*args):
+    result = subprocess.run(["xdotool", *args], capture_output=True, text=True, timeout=60)
+    return result.stdout.split() if result.returncode == 0 else []
+
+
+def wait_for_window(process, title, exclude=(), timeout=600):
+    """A mapped window of `process` titled `title`, other than those in `exclude`."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        for window in xdotool("search", "--onlyvisible", "--pid", str(process.pid),
+                              "--name", "^" + re.escape(title) + "$"):
+            if window not in exclude:
+                return window
+        if process.poll() is not None:
+            raise RuntimeError(f"ostrel ended with {process.returncode} before a window "
+                               f"titled {title!r} appeared")
+        time.sleep(0.1)
+    raise RuntimeError(f"no window titled {title!r} within {timeout} s")
+
+
+def press(window, *keys):
+    xdotool("windowfocus", "--sync", window)
+    for key in keys:
+        xdotool("key", "--delay", "60", key)
+        time.sleep(0.3)  # the wizard finishes the page change the key started
+
+
+def close_message(process, title, wizard):
+    """Presses Return on the completion message until the program ends. The
+    box is looked up again each time: another window may carry the same
+    title for a moment, and a box just mapped may not take the focus yet."""
+    for _ in range(20):
+        box = wait_for_window(process, title, exclude={wizard})
+        time.sleep(0.3)
+        press(box, "Return")
+        deadline = time.monotonic() + 2
+        while time.monotonic() < deadline:
+            pid, status, usage = os.wait4(process.pid, os.WNOHANG)
+            if pid == process.pid:
+                process.returncode = os.waitstatus_to_exitcode(status)
+                return status, usage
+            time.sleep(0.05)
+    raise RuntimeError("the completion message did not close")
+
+
+def run_program_install(programs, medium, home, destination):
+    """Installs `medium` with `ostrel` itself, driven by keyboard as a person
+    would (Next, Agree, Next, the folder, Finish, OK); returns its peak RSS."""
+    title = caption_of(medium)
+    env = dict(os.environ, HOME=home, XDG_DATA_HOME=os.path.join(home, "share"),
+               XDG_DATA_DIRS=os.path.join(home, "system"))
+    process = subprocess.Popen([programs["ostrel"]], cwd=medium, env=env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        wizard = wait_for_window(process, title, timeout=60)
+        press(wizard, "alt+n", "alt+a", "alt+n", "ctrl+a")
+        xdotool("type", "--delay", "20", destination)
+        press(wizard, "alt+f")
+        # The completion message carries the wizard's title too.
+        status, usage = close_message(process, title, wizard)
+    except BaseException:
+        if process.returncode is None:
+            process.kill()
+            process.wait()
+        raise
+    if os.waitstatus_to_exitcode(status) != 0:
+        raise RuntimeError(f"ostrel ended with status {os.waitstatus_to_exitcode(status)}")
+    return usage.ru_maxrss
+
+
+def bench_memory(report, programs, medium, big_medium, scratch, runs):
+    """`big_medium` is the sample medium with the 100,000 empty files added."""
     title = caption_of(medium)
     picture = os.path.join(medium, "installer.jpg")
     destination = os.path.join(scratch, "ours")
+    home = os.path.join(scratch, "home")
+    app_name = [e.text for e in ElementTree.parse(os.path.join(medium, "config.xml")).iter()
+                if e.tag == "AppName"][0]
 
-    def install(tree):
+    def ours():
+        remove(destination)
+        remove(home)
+        os.makedirs(destination)
+        settle()
+        maxrss = run_program_install(programs, big_medium, home, destination)
+        check_same_tree(big_medium, os.path.join(destination, app_name))
+        return maxrss
+
+    def engine(tree):
         remove(destination)
         settle()
         return run_install(programs, tree, destination, picture, title)[1]
 
     sides = {
-        "ours": lambda: install(source),
-        # The same program and dialog for a medium of a few files.
-        "bound": lambda: install(medium),
+        "ours": ours,
+        # The engine and its dialog under a bare wizard, without the rest of
+        # the program, for the same medium and for the sample medium alone.
+        "engine": lambda: engine(big_medium),
+        "engine, small": lambda: engine(medium),
         # Ended a second after it is on screen, once it has painted.
         "reference": lambda: run_windowed(programs, title, medium,
                                           [programs["minimal_wizard"], title, picture],
                                           linger_ms=1000)[1],
+        "program": lambda: run_windowed(programs, title, medium, [programs["ostrel"]],
+                                        linger_ms=1000)[1],
     }
     medians = medians_of("peak memory (KiB)", alternate(runs, sides))
     remove(destination)
+    remove(home)
     settle()
     report.add("peak memory, 100,000 empty files", medians, "KiB", "<= ref + 30 MiB",
-               medians["ours"] <= medians["reference"] + 30 * 1024,
-               {"bound": "the same installation of the sample medium"})
+               medians["ours"] <= medians["reference"] + 30 * 1024, {
+                   "program": "ostrel on the sample medium, a second on screen, no installation",
+                   "engine": "engine + dialog under a bare wizard, the same 100,000 files",
+                   "engine, small": "engine + dialog under a bare wizard, the sample medium",
+               })
 
 
 def main():
@@ -394,6 +486,11 @@ def main():
             medium_name = "sample medium (generated)"
         scratch = os.path.join(work, "out")
         os.makedirs(scratch)
+        # The first toolkit program on a fresh X server probes OpenGL and
+        # leaves the answer on the server; no measured run should pay that.
+        title = caption_of(medium)
+        run_windowed(programs, title, medium,
+                     [programs["minimal_wizard"], title, os.path.join(medium, "installer.jpg")])
 
         copies = [
             ("small", "20,000 x 4 KiB in 200 folders", (200, 100, 4096), 1.2),
@@ -418,17 +515,19 @@ def main():
             bench_startup(report, programs, medium, 2 * args.runs)
         if "memory" in selected:
             log("generating 100,000 empty files")
-            source = os.path.join(work, "empty")
-            make_tree(source, 100, 1000, 0)
+            big_medium = os.path.join(work, "big-medium")
+            shutil.copytree(medium, big_medium, symlinks=True)
+            make_tree(os.path.join(big_medium, "empty"), 100, 1000, 0)
             settle()
             log("measuring peak memory")
-            bench_memory(report, programs, medium, source, scratch, 3)
+            bench_memory(report, programs, medium, big_medium, scratch, 3)
+            remove(big_medium)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
     print()
-    print(f"nproc {len(os.sched_getaffinity(0))}, {args.runs} timed runs per side (start-up "
-          f"{2 * args.runs}, memory 3), medians")
+    print(f"nproc {len(os.sched_getaffinity(0))}; medians of {args.runs} timed runs per side "
+          f"({2 * args.runs} for start-up, 3 for memory)")
     report.results.print(sys.stdout)
     print()
     print("Where the time and memory go (medians of the same runs):")
