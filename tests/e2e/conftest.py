@@ -86,6 +86,34 @@ class Ostrel:
             time.sleep(0.1)
         raise AssertionError(f"no window named {name!r} within {timeout} s; seen: {self.seen}")
 
+    def _accessible_app(self):
+        from gi.repository import Atspi
+
+        desktop = Atspi.get_desktop(0)
+        for i in range(desktop.get_child_count()):
+            app = desktop.get_child_at_index(i)
+            if app is not None and app.get_process_id() == self.proc.pid:
+                return app
+        return None
+
+    def button(self, label, enabled=True, timeout=WINDOW_TIMEOUT):
+        """Waits until a button labelled `label` is on screen, enabled or not.
+        GTK runs a button's action 250 ms after its key, so the next key must
+        wait for what the last one did."""
+        from gi.repository import Atspi
+
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            app = self._accessible_app()
+            for found in _descendants(app, Atspi.Role.PUSH_BUTTON) if app else ():
+                states = found.get_state_set()
+                if (found.get_name() == label and states.contains(Atspi.StateType.SHOWING)
+                        and states.contains(Atspi.StateType.SENSITIVE) == enabled):
+                    return
+            time.sleep(0.05)
+        raise AssertionError(f"no {'enabled' if enabled else 'disabled'} button {label!r} "
+                             f"within {timeout} s; seen: {self.seen}")
+
     def message(self, timeout=WINDOW_TIMEOUT):
         """The message box on screen, as (kind, text): GTK names an alert
         after its icon ("Error", "Question", "Information")."""
@@ -93,11 +121,8 @@ class Ostrel:
 
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            desktop = Atspi.get_desktop(0)
-            for i in range(desktop.get_child_count()):
-                app = desktop.get_child_at_index(i)
-                if app is None or app.get_process_id() != self.proc.pid:
-                    continue
+            app = self._accessible_app()
+            if app is not None:
                 for j in range(app.get_child_count()):
                     box = app.get_child_at_index(j)
                     if (box.get_role() == Atspi.Role.ALERT
@@ -120,12 +145,10 @@ class Ostrel:
         xdotool("windowfocus", "--sync", wid)
         for key in keys:
             xdotool("key", "--delay", "60", key)
-            time.sleep(0.3)  # let the wizard finish the page change the key started
 
     def type(self, wid, text):
         xdotool("windowfocus", "--sync", wid)
         xdotool("type", "--delay", "40", text, timeout=60.0)
-        time.sleep(0.3)
 
     def exit_status(self, timeout=EXIT_TIMEOUT):
         try:
@@ -149,13 +172,19 @@ class Ostrel:
             self.proc.stdout.close()
 
 
+def _descendants(accessible, role):
+    if accessible.get_role() == role:
+        yield accessible
+    for i in range(accessible.get_child_count()):
+        child = accessible.get_child_at_index(i)
+        if child is not None:
+            yield from _descendants(child, role)
+
+
 def _label_texts(accessible):
     from gi.repository import Atspi
 
-    if accessible.get_role() == Atspi.Role.LABEL:
-        yield accessible.get_name()
-    for i in range(accessible.get_child_count()):
-        yield from _label_texts(accessible.get_child_at_index(i))
+    return [label.get_name() for label in _descendants(accessible, Atspi.Role.LABEL)]
 
 
 @pytest.fixture(scope="session", autouse=True)
@@ -269,9 +298,19 @@ def wait_for_file(path, timeout=WINDOW_TIMEOUT):
 CAPTION = "Probe Setup"  # the fixture medium's Caption
 
 
+def to_licence_page(run, wizard):
+    run.button("Run from CD")
+    run.keys(wizard, "alt+n")
+    run.button("Agree")
+
+
 def to_destination_page(run, wizard):
     """Next, Agree, Next: from the welcome page to the destination page."""
-    run.keys(wizard, "alt+n", "alt+a", "alt+n")
+    to_licence_page(run, wizard)
+    run.keys(wizard, "alt+a")
+    run.button("Next >")
+    run.keys(wizard, "alt+n")
+    run.button("Browse...")
 
 
 def assert_nothing_installed(user, *folders):
