@@ -40,3 +40,18 @@ def test_wizard_opens_whatever_the_arguments(args, overlay, medium, user, ostrel
 
     assert run.exit_status() == 0
     assert set(run.seen) == {caption}
+
+
+def test_missing_picture_is_reported_once_the_wizard_shows(medium, user, ostrel):
+    m = medium()
+    (m / "installer.jpg").unlink()
+    run = ostrel(m, user.env)
+
+    wizard = run.window(CAPTION)
+    report = run.window("Ostrel Error")  # the framework's log window
+    run.keys(report, "Return")
+    run.gone(report)
+    run.keys(wizard, "Escape")
+
+    assert run.exit_status() == 0
+    assert run.seen == [CAPTION, "Ostrel Error"]
