@@ -5,6 +5,8 @@ import re
 import stat
 import subprocess
 
+import pytest
+
 from conftest import CAPTION, to_destination_page, wait_for_file
 
 APP = "Probe App"
@@ -64,14 +66,16 @@ def launch(entry, user):
     return wait_for_file(user.marker).splitlines()
 
 
-def test_install_into_new_folder(medium, user, ostrel, tmp_path):
-    m = medium()
+@pytest.mark.parametrize("locale", [{"LANG": "C.UTF-8"}, {"LANG": "C", "LC_ALL": "C"}],
+                         ids=["utf-8 locale", "c locale"])
+def test_install_into_new_folder(locale, medium, user, ostrel, tmp_path):
+    m = medium(name="medium é")
     add_special_entries(m)
     # Characters that a desktop entry must escape and a shell would expand. No
     # '%': GLib refuses to load an entry whose program path holds one.
     destination = tmp_path / "Programs é $HOME" / "new \"folder\" `x`"
     destination.parent.mkdir()
-    run = ostrel(m, user.env)
+    run = ostrel(m, {**user.env, **locale})
     wizard = run.window(CAPTION)
 
     finish_at(run, wizard, destination)
