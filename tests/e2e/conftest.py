@@ -7,6 +7,7 @@ import os
 import shutil
 import signal
 import subprocess
+import tempfile
 import threading
 import time
 from pathlib import Path
@@ -16,6 +17,8 @@ import pytest
 DATA = Path(os.environ.get("OSTREL_TEST_DATA", Path(__file__).parents[1] / "data")) / "e2e"
 ROOT = Path(os.environ.get("OSTREL_ROOT", Path(__file__).parents[2]))
 SHOTS = Path.cwd() / "e2e-screenshots"
+
+CAPTION = "Probe Setup"  # the fixture medium's Caption
 
 # Generous: the first start of a GTK program on a cold machine is slow.
 WINDOW_TIMEOUT = 30.0
@@ -45,8 +48,10 @@ class Ostrel:
 
     def __init__(self, medium, env, args=()):
         self.medium = medium
+        # A file, not a pipe: a pipe nobody reads would stall a chatty program.
+        self._output = tempfile.TemporaryFile()
         self.proc = subprocess.Popen([os.environ["OSTREL_BIN"], *args], cwd=medium, env=env,
-                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+                                     stdout=self._output, stderr=subprocess.STDOUT)
         self.seen = []  # window names in the order they first appeared
         self._known = set()
         self._lock = threading.Lock()
@@ -100,16 +105,19 @@ class Ostrel:
         """Waits until a button labelled `label` is on screen, enabled or not.
         GTK runs a button's action 250 ms after its key, so the next key must
         wait for what the last one did."""
-        from gi.repository import Atspi
+        from gi.repository import Atspi, GLib
 
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            app = self._accessible_app()
-            for found in _descendants(app, Atspi.Role.PUSH_BUTTON) if app else ():
-                states = found.get_state_set()
-                if (found.get_name() == label and states.contains(Atspi.StateType.SHOWING)
-                        and states.contains(Atspi.StateType.SENSITIVE) == enabled):
-                    return
+            try:
+                app = self._accessible_app()
+                for found in _descendants(app, Atspi.Role.PUSH_BUTTON) if app else ():
+                    states = found.get_state_set()
+                    if (found.get_name() == label and states.contains(Atspi.StateType.SHOWING)
+                            and states.contains(Atspi.StateType.SENSITIVE) == enabled):
+                        return
+            except GLib.Error:
+                pass  # a widget went away while it was read: look again
             time.sleep(0.05)
         raise AssertionError(f"no {'enabled' if enabled else 'disabled'} button {label!r} "
                              f"within {timeout} s; seen: {self.seen}")
@@ -117,18 +125,20 @@ class Ostrel:
     def message(self, timeout=WINDOW_TIMEOUT):
         """The message box on screen, as (kind, text): GTK names an alert
         after its icon ("Error", "Question", "Information")."""
-        from gi.repository import Atspi
+        from gi.repository import Atspi, GLib
 
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            app = self._accessible_app()
-            if app is not None:
-                for j in range(app.get_child_count()):
+            try:
+                app = self._accessible_app()
+                for j in range(app.get_child_count() if app else 0):
                     box = app.get_child_at_index(j)
                     if (box.get_role() == Atspi.Role.ALERT
                             and box.get_state_set().contains(Atspi.StateType.SHOWING)):
                         labels = [t for t in _label_texts(box) if t]
                         return box.get_name(), "\n".join(labels)
+            except GLib.Error:
+                pass
             time.sleep(0.1)
         raise AssertionError(f"no message box within {timeout} s; seen: {self.seen}")
 
@@ -158,9 +168,8 @@ class Ostrel:
                                  f"{visible_windows(self.proc.pid)}; seen: {self.seen}")
 
     def output(self):
-        if self.proc.poll() is None or self.proc.stdout is None:
-            return ""
-        return self.proc.stdout.read().decode("utf-8", "replace")
+        self._output.seek(0)
+        return self._output.read().decode("utf-8", "replace")
 
     def stop(self):
         self._stop.set()
@@ -168,8 +177,7 @@ class Ostrel:
             self.proc.kill()
             self.proc.wait(timeout=10)
         self._watcher.join(timeout=5)
-        if self.proc.stdout is not None:
-            self.proc.stdout.close()
+        self._output.close()
 
 
 def _descendants(accessible, role):
@@ -294,8 +302,6 @@ def wait_for_file(path, timeout=WINDOW_TIMEOUT):
         time.sleep(0.1)
     raise AssertionError(f"{path} did not appear within {timeout} s")
 
-
-CAPTION = "Probe Setup"  # the fixture medium's Caption
 
 
 def to_licence_page(run, wizard):
