@@ -156,6 +156,21 @@ class Ostrel:
         for key in keys:
             xdotool("key", "--delay", "60", key)
 
+    def close(self, wid):
+        """Asks the window to close, as a window manager does for its close box."""
+        from Xlib import X, display, protocol
+
+        screen = display.Display()
+        try:
+            window = screen.create_resource_object("window", int(wid))
+            request = protocol.event.ClientMessage(
+                window=window, client_type=screen.intern_atom("WM_PROTOCOLS"),
+                data=(32, [screen.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
+            window.send_event(request, event_mask=X.NoEventMask)
+            screen.flush()
+        finally:
+            screen.close()
+
     def type(self, wid, text):
         xdotool("windowfocus", "--sync", wid)
         xdotool("type", "--delay", "40", text, timeout=60.0)

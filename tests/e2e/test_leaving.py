@@ -14,14 +14,18 @@ def on_welcome_page(run, wizard):
     (on_welcome_page, "Escape"),
     (to_licence_page, "Escape"),
     (to_destination_page, "alt+c"),
+    (to_licence_page, "close box"),
 ], ids=["cancel on welcome", "escape on welcome", "escape on licence",
-        "cancel on destination"])
+        "cancel on destination", "close box on licence"])
 def test_cancel_ends_quietly_with_status_0(page, leave, medium, user, ostrel):
     run = ostrel(medium(), user.env)
     wizard = run.window(CAPTION)
     page(run, wizard)
 
-    run.keys(wizard, leave)
+    if leave == "close box":
+        run.close(wizard)
+    else:
+        run.keys(wizard, leave)
 
     assert run.exit_status() == 0
     assert set(run.seen) == {CAPTION}, "a message box appeared"
