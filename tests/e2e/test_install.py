@@ -54,6 +54,7 @@ def finish_at(run, wizard, destination):
 
 
 def entries(user):
+    """The four menu entries: the user's two, then the all users' two."""
     folders = [user.data_home / "applications" / SHORTCUTS, user.data_dir / "applications" / SHORTCUTS]
     return [folder / name for folder in folders for name in (f"{APP}.desktop", "Uninstall.desktop")]
 
@@ -134,3 +135,53 @@ def test_files_that_cannot_be_copied_are_reported_and_the_rest_installed(
         assert (installed / path).is_file(), path
     assert all(entry.is_file() for entry in entries(user))
 
+
+
+def test_all_users_menu_out_of_reach_still_succeeds(medium, user, ostrel, tmp_path):
+    # As for a user who may not write there: the all users' entries go
+    # missing without a word, the user's own are made.
+    (user.data_dir / "applications").write_text("not a folder")
+    destination = tmp_path / "dest"
+    destination.mkdir()
+    run = ostrel(medium(), user.env)
+    wizard = run.window(CAPTION)
+
+    finish_at(run, wizard, destination)
+    done = run.window(CAPTION, exclude={wizard})
+    assert run.message() == ("Information", "The installation has been successfully completed.")
+    run.keys(done, "Return")
+
+    assert run.exit_status() == 0
+    user_entries = entries(user)[:2]
+    assert all(entry.is_file() for entry in user_entries)
+    assert (destination / APP / "bin" / "probe").is_file()
+
+
+def test_destination_that_cannot_be_made_keeps_the_wizard_open(medium, user, ostrel, tmp_path):
+    destination = tmp_path / "dest"
+    destination.mkdir()
+    run = ostrel(medium(), user.env)
+    wizard = run.window(CAPTION)
+
+    finish_at(run, wizard, tmp_path / "missing" / "folder")  # only one level is made
+    run.keys(run.window("Ostrel"), "alt+y")
+    box = run.window("Error")
+    assert run.message() == ("Error", "Please choose a valid destination.")
+    # The framework's own word on the failed folder comes on top of the box,
+    # and holds the keyboard until it is closed.
+    report = run.window("Ostrel Error")
+    run.keys(report, "Return")
+    run.gone(report)
+    run.keys(box, "Return")
+    run.gone(box)
+    assert run.proc.poll() is None and not (tmp_path / "missing").exists()
+
+    run.keys(wizard, "ctrl+a")
+    run.type(wizard, str(destination))
+    run.keys(wizard, "alt+f")
+    done = run.window(CAPTION, exclude={wizard})
+    assert run.message() == ("Information", "The installation has been successfully completed.")
+    run.keys(done, "Return")
+
+    assert run.exit_status() == 0
+    assert (destination / APP / "bin" / "probe").is_file()
