@@ -167,7 +167,8 @@ class Ostrel:
                 window=window, client_type=screen.intern_atom("WM_PROTOCOLS"),
                 data=(32, [screen.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
             window.send_event(request, event_mask=X.NoEventMask)
-            screen.flush()
+            # A round trip: closing right after a flush can lose the request.
+            screen.sync()
         finally:
             screen.close()
 
