@@ -12,19 +12,12 @@ from conftest import CAPTION, to_destination_page, wait_for_file
 APP = "Probe App"
 SHORTCUTS = "Probe Vendor/Tools"
 
-# What the fixture medium installs (path, permission bits): every file but the
-# hidden ones, a linked file as the file it names, nothing special.
+# What the fixture medium installs: every file but the hidden ones, a linked
+# file as the file it names, nothing special.
 EXPECTED = {
-    "Uninstall.exe": 0o755,
-    "bin/probe": 0o755,
-    "config.xml": 0o644,
-    "installer.jpg": 0o644,
-    "data/readme.txt": 0o644,
-    "data/naïve café.txt": 0o644,
-    "data/read-only.txt": 0o444,
-    "data/link-to-readme": 0o644,
-    "deep/a/b/c/file.txt": 0o644,
-    ".hidden-dir/visible.txt": 0o644,
+    "Uninstall.exe", "bin/probe", "config.xml", "installer.jpg", "data/readme.txt",
+    "data/naïve café.txt", "data/read-only.txt", "data/link-to-readme", "deep/a/b/c/file.txt",
+    ".hidden-dir/visible.txt",
 }
 
 
@@ -93,9 +86,12 @@ def test_install_into_new_folder(locale, medium, user, ostrel, tmp_path):
     installed = destination / APP
     got = tree(installed)
     files = {p: stat.S_IMODE(mode) for p, mode in got.items() if stat.S_ISREG(mode)}
-    assert files == EXPECTED
+    assert files == {p: stat.S_IMODE(os.stat(m / p).st_mode) for p in EXPECTED}
+    assert files["bin/probe"] & 0o111 and files["Uninstall.exe"] & 0o111
+    assert files["data/read-only.txt"] == 0o444
     folders = {p for p, mode in got.items() if stat.S_ISDIR(mode)}
     assert folders == {"bin", "data", "deep", "deep/a", "deep/a/b", "deep/a/b/c", ".hidden-dir"}
+    assert set(got) == set(files) | folders, "links, pipes or other special entries installed"
     for path in EXPECTED:
         assert (installed / path).read_bytes() == (m / path).read_bytes(), path
 
