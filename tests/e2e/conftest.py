@@ -122,6 +122,15 @@ class Ostrel:
         raise AssertionError(f"no {'enabled' if enabled else 'disabled'} button {label!r} "
                              f"within {timeout} s; seen: {self.seen}")
 
+    def labels(self):
+        """The texts of every label the program shows."""
+        from gi.repository import Atspi
+
+        app = self._accessible_app()
+        return [] if app is None else [
+            label.get_name() for label in _descendants(app, Atspi.Role.LABEL)
+            if label.get_state_set().contains(Atspi.StateType.SHOWING)]
+
     def message(self, timeout=WINDOW_TIMEOUT):
         """The message box on screen, as (kind, text): GTK names an alert
         after its icon ("Error", "Question", "Information")."""
