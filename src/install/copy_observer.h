@@ -17,7 +17,7 @@ using CopyFailures = std::vector<CopyFailure>;
 // files, OnCopyFile with 0, 1, ..., count-1 before each file, then
 // OnCopyEnd; and OnInstallBegin / OnInstallEnd around the whole installation.
 class CopyObserver {
-public:
+  public:
     virtual ~CopyObserver() = default;
     virtual void OnInstallBegin() {}
     virtual void OnCopyBegin(int /*count*/) {}

@@ -20,10 +20,12 @@ void EnableWizardButton(int id, bool enable) {
 }
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(OstrelLicense, wxWizardPageSimple) EVT_BUTTON(kAgreeId, OstrelLicense::OnAgree)
-    EVT_BUTTON(kDisagreeId, OstrelLicense::OnDisagree) wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(OstrelLicense, wxWizardPageSimple)
+    EVT_BUTTON(kAgreeId, OstrelLicense::OnAgree)
+    EVT_BUTTON(kDisagreeId, OstrelLicense::OnDisagree)
+wxEND_EVENT_TABLE()
 
-        OstrelLicense::OstrelLicense(wxWizard* wizard)
+OstrelLicense::OstrelLicense(wxWizard* wizard)
     : wxWizardPageSimple(wizard, nullptr, nullptr, wxNullBitmap), m_wizard(wizard) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* text = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,

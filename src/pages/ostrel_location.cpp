@@ -25,9 +25,10 @@ CopyFailures installFailures;
 
 wxBEGIN_EVENT_TABLE(OstrelLocation, wxWizardPageSimple)
     EVT_BUTTON(kBrowseId, OstrelLocation::OnBrowse)
-        EVT_WIZARD_PAGE_CHANGING(wxID_ANY, OstrelLocation::OnPageChanging) wxEND_EVENT_TABLE()
+    EVT_WIZARD_PAGE_CHANGING(wxID_ANY, OstrelLocation::OnPageChanging)
+wxEND_EVENT_TABLE()
 
-            OstrelLocation::OstrelLocation(wxWizard* wizard)
+OstrelLocation::OstrelLocation(wxWizard* wizard)
     : wxWizardPageSimple(wizard, nullptr, nullptr, wxNullBitmap), m_wizard(wizard) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* label = new wxStaticText(this, wxID_ANY, xmlConfig::GetValue(ConfigKey::LocationText),

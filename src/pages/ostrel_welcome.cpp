@@ -17,9 +17,10 @@ constexpr int kRunFromCdId = 10001;
 wxIMPLEMENT_CLASS(OstrelWelcome, wxWizardPageSimple);
 
 wxBEGIN_EVENT_TABLE(OstrelWelcome, wxWizardPageSimple)
-    EVT_BUTTON(kRunFromCdId, OstrelWelcome::OnRunFromCD) wxEND_EVENT_TABLE()
+    EVT_BUTTON(kRunFromCdId, OstrelWelcome::OnRunFromCD)
+wxEND_EVENT_TABLE()
 
-        OstrelWelcome::OstrelWelcome(wxWizard* wizard)
+OstrelWelcome::OstrelWelcome(wxWizard* wizard)
     : wxWizardPageSimple(wizard, nullptr, nullptr, wxNullBitmap), m_wizard(wizard) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* text = new wxStaticText(this, wxID_ANY, xmlConfig::GetValue(ConfigKey::WelcomeText),

@@ -7,6 +7,7 @@ import os
 import shutil
 import signal
 import subprocess
+import tempfile
 import threading
 import time
 from pathlib import Path
@@ -16,6 +17,8 @@ import pytest
 DATA = Path(os.environ.get("OSTREL_TEST_DATA", Path(__file__).parents[1] / "data")) / "e2e"
 ROOT = Path(os.environ.get("OSTREL_ROOT", Path(__file__).parents[2]))
 SHOTS = Path.cwd() / "e2e-screenshots"
+
+CAPTION = "Probe Setup"  # the fixture medium's Caption
 
 # Generous: the first start of a GTK program on a cold machine is slow.
 WINDOW_TIMEOUT = 30.0
@@ -45,8 +48,10 @@ class Ostrel:
 
     def __init__(self, medium, env, args=()):
         self.medium = medium
+        # A file, not a pipe: a pipe nobody reads would stall a chatty program.
+        self._output = tempfile.TemporaryFile()
         self.proc = subprocess.Popen([os.environ["OSTREL_BIN"], *args], cwd=medium, env=env,
-                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+                                     stdout=self._output, stderr=subprocess.STDOUT)
         self.seen = []  # window names in the order they first appeared
         self._known = set()
         self._lock = threading.Lock()
@@ -86,24 +91,63 @@ class Ostrel:
             time.sleep(0.1)
         raise AssertionError(f"no window named {name!r} within {timeout} s; seen: {self.seen}")
 
-    def message(self, timeout=WINDOW_TIMEOUT):
-        """The message box on screen, as (kind, text): GTK names an alert
-        after its icon ("Error", "Question", "Information")."""
+    def _accessible_app(self):
         from gi.repository import Atspi
+
+        desktop = Atspi.get_desktop(0)
+        for i in range(desktop.get_child_count()):
+            app = desktop.get_child_at_index(i)
+            if app is not None and app.get_process_id() == self.proc.pid:
+                return app
+        return None
+
+    def button(self, label, enabled=True, timeout=WINDOW_TIMEOUT):
+        """Waits until a button labelled `label` is on screen, enabled or not.
+        GTK runs a button's action 250 ms after its key, so the next key must
+        wait for what the last one did."""
+        from gi.repository import Atspi, GLib
 
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            desktop = Atspi.get_desktop(0)
-            for i in range(desktop.get_child_count()):
-                app = desktop.get_child_at_index(i)
-                if app is None or app.get_process_id() != self.proc.pid:
-                    continue
-                for j in range(app.get_child_count()):
+            try:
+                app = self._accessible_app()
+                for found in _descendants(app, Atspi.Role.PUSH_BUTTON) if app else ():
+                    states = found.get_state_set()
+                    if (found.get_name() == label and states.contains(Atspi.StateType.SHOWING)
+                            and states.contains(Atspi.StateType.SENSITIVE) == enabled):
+                        return
+            except GLib.Error:
+                pass  # a widget went away while it was read: look again
+            time.sleep(0.05)
+        raise AssertionError(f"no {'enabled' if enabled else 'disabled'} button {label!r} "
+                             f"within {timeout} s; seen: {self.seen}")
+
+    def labels(self):
+        """The texts of every label the program shows."""
+        from gi.repository import Atspi
+
+        app = self._accessible_app()
+        return [] if app is None else [
+            label.get_name() for label in _descendants(app, Atspi.Role.LABEL)
+            if label.get_state_set().contains(Atspi.StateType.SHOWING)]
+
+    def message(self, timeout=WINDOW_TIMEOUT):
+        """The message box on screen, as (kind, text): GTK names an alert
+        after its icon ("Error", "Question", "Information")."""
+        from gi.repository import Atspi, GLib
+
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            try:
+                app = self._accessible_app()
+                for j in range(app.get_child_count() if app else 0):
                     box = app.get_child_at_index(j)
                     if (box.get_role() == Atspi.Role.ALERT
                             and box.get_state_set().contains(Atspi.StateType.SHOWING)):
                         labels = [t for t in _label_texts(box) if t]
                         return box.get_name(), "\n".join(labels)
+            except GLib.Error:
+                pass
             time.sleep(0.1)
         raise AssertionError(f"no message box within {timeout} s; seen: {self.seen}")
 
@@ -120,12 +164,26 @@ class Ostrel:
         xdotool("windowfocus", "--sync", wid)
         for key in keys:
             xdotool("key", "--delay", "60", key)
-            time.sleep(0.3)  # let the wizard finish the page change the key started
+
+    def close(self, wid):
+        """Asks the window to close, as a window manager does for its close box."""
+        from Xlib import X, display, protocol
+
+        screen = display.Display()
+        try:
+            window = screen.create_resource_object("window", int(wid))
+            request = protocol.event.ClientMessage(
+                window=window, client_type=screen.intern_atom("WM_PROTOCOLS"),
+                data=(32, [screen.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
+            window.send_event(request, event_mask=X.NoEventMask)
+            # A round trip: closing right after a flush can lose the request.
+            screen.sync()
+        finally:
+            screen.close()
 
     def type(self, wid, text):
         xdotool("windowfocus", "--sync", wid)
         xdotool("type", "--delay", "40", text, timeout=60.0)
-        time.sleep(0.3)
 
     def exit_status(self, timeout=EXIT_TIMEOUT):
         try:
@@ -135,9 +193,8 @@ class Ostrel:
                                  f"{visible_windows(self.proc.pid)}; seen: {self.seen}")
 
     def output(self):
-        if self.proc.poll() is None or self.proc.stdout is None:
-            return ""
-        return self.proc.stdout.read().decode("utf-8", "replace")
+        self._output.seek(0)
+        return self._output.read().decode("utf-8", "replace")
 
     def stop(self):
         self._stop.set()
@@ -145,17 +202,22 @@ class Ostrel:
             self.proc.kill()
             self.proc.wait(timeout=10)
         self._watcher.join(timeout=5)
-        if self.proc.stdout is not None:
-            self.proc.stdout.close()
+        self._output.close()
+
+
+def _descendants(accessible, role):
+    if accessible.get_role() == role:
+        yield accessible
+    for i in range(accessible.get_child_count()):
+        child = accessible.get_child_at_index(i)
+        if child is not None:
+            yield from _descendants(child, role)
 
 
 def _label_texts(accessible):
     from gi.repository import Atspi
 
-    if accessible.get_role() == Atspi.Role.LABEL:
-        yield accessible.get_name()
-    for i in range(accessible.get_child_count()):
-        yield from _label_texts(accessible.get_child_at_index(i))
+    return [label.get_name() for label in _descendants(accessible, Atspi.Role.LABEL)]
 
 
 @pytest.fixture(scope="session", autouse=True)
@@ -266,12 +328,20 @@ def wait_for_file(path, timeout=WINDOW_TIMEOUT):
     raise AssertionError(f"{path} did not appear within {timeout} s")
 
 
-CAPTION = "Probe Setup"  # the fixture medium's Caption
+
+def to_licence_page(run, wizard):
+    run.button("Run from CD")
+    run.keys(wizard, "alt+n")
+    run.button("Agree")
 
 
 def to_destination_page(run, wizard):
     """Next, Agree, Next: from the welcome page to the destination page."""
-    run.keys(wizard, "alt+n", "alt+a", "alt+n")
+    to_licence_page(run, wizard)
+    run.keys(wizard, "alt+a")
+    run.button("Next >")
+    run.keys(wizard, "alt+n")
+    run.button("Browse...")
 
 
 def assert_nothing_installed(user, *folders):

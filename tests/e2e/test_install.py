@@ -5,24 +5,19 @@ import re
 import stat
 import subprocess
 
+import pytest
+
 from conftest import CAPTION, to_destination_page, wait_for_file
 
 APP = "Probe App"
 SHORTCUTS = "Probe Vendor/Tools"
 
-# What the fixture medium installs (path, permission bits): every file but the
-# hidden ones, a linked file as the file it names, nothing special.
+# What the fixture medium installs: every file but the hidden ones, a linked
+# file as the file it names, nothing special.
 EXPECTED = {
-    "Uninstall.exe": 0o755,
-    "bin/probe": 0o755,
-    "config.xml": 0o644,
-    "installer.jpg": 0o644,
-    "data/readme.txt": 0o644,
-    "data/naïve café.txt": 0o644,
-    "data/read-only.txt": 0o444,
-    "data/link-to-readme": 0o644,
-    "deep/a/b/c/file.txt": 0o644,
-    ".hidden-dir/visible.txt": 0o644,
+    "Uninstall.exe", "bin/probe", "config.xml", "installer.jpg", "data/readme.txt",
+    "data/naïve café.txt", "data/read-only.txt", "data/link-to-readme", "deep/a/b/c/file.txt",
+    ".hidden-dir/visible.txt",
 }
 
 
@@ -52,6 +47,7 @@ def finish_at(run, wizard, destination):
 
 
 def entries(user):
+    """The four menu entries: the user's two, then the all users' two."""
     folders = [user.data_home / "applications" / SHORTCUTS, user.data_dir / "applications" / SHORTCUTS]
     return [folder / name for folder in folders for name in (f"{APP}.desktop", "Uninstall.desktop")]
 
@@ -64,14 +60,16 @@ def launch(entry, user):
     return wait_for_file(user.marker).splitlines()
 
 
-def test_install_into_new_folder(medium, user, ostrel, tmp_path):
-    m = medium()
+@pytest.mark.parametrize("locale", [{"LANG": "C.UTF-8"}, {"LANG": "C", "LC_ALL": "C"}],
+                         ids=["utf-8 locale", "c locale"])
+def test_install_into_new_folder(locale, medium, user, ostrel, tmp_path):
+    m = medium(name="medium é")
     add_special_entries(m)
     # Characters that a desktop entry must escape and a shell would expand. No
     # '%': GLib refuses to load an entry whose program path holds one.
     destination = tmp_path / "Programs é $HOME" / "new \"folder\" `x`"
     destination.parent.mkdir()
-    run = ostrel(m, user.env)
+    run = ostrel(m, {**user.env, **locale})
     wizard = run.window(CAPTION)
 
     finish_at(run, wizard, destination)
@@ -88,9 +86,12 @@ def test_install_into_new_folder(medium, user, ostrel, tmp_path):
     installed = destination / APP
     got = tree(installed)
     files = {p: stat.S_IMODE(mode) for p, mode in got.items() if stat.S_ISREG(mode)}
-    assert files == EXPECTED
+    assert files == {p: stat.S_IMODE(os.stat(m / p).st_mode) for p in EXPECTED}
+    assert files["bin/probe"] & 0o111 and files["Uninstall.exe"] & 0o111
+    assert files["data/read-only.txt"] == 0o444
     folders = {p for p, mode in got.items() if stat.S_ISDIR(mode)}
     assert folders == {"bin", "data", "deep", "deep/a", "deep/a/b", "deep/a/b/c", ".hidden-dir"}
+    assert set(got) == set(files) | folders, "links, pipes or other special entries installed"
     for path in EXPECTED:
         assert (installed / path).read_bytes() == (m / path).read_bytes(), path
 
@@ -130,3 +131,53 @@ def test_files_that_cannot_be_copied_are_reported_and_the_rest_installed(
         assert (installed / path).is_file(), path
     assert all(entry.is_file() for entry in entries(user))
 
+
+
+def test_all_users_menu_out_of_reach_still_succeeds(medium, user, ostrel, tmp_path):
+    # As for a user who may not write there: the all users' entries go
+    # missing without a word, the user's own are made.
+    (user.data_dir / "applications").write_text("not a folder")
+    destination = tmp_path / "dest"
+    destination.mkdir()
+    run = ostrel(medium(), user.env)
+    wizard = run.window(CAPTION)
+
+    finish_at(run, wizard, destination)
+    done = run.window(CAPTION, exclude={wizard})
+    assert run.message() == ("Information", "The installation has been successfully completed.")
+    run.keys(done, "Return")
+
+    assert run.exit_status() == 0
+    user_entries = entries(user)[:2]
+    assert all(entry.is_file() for entry in user_entries)
+    assert (destination / APP / "bin" / "probe").is_file()
+
+
+def test_destination_that_cannot_be_made_keeps_the_wizard_open(medium, user, ostrel, tmp_path):
+    destination = tmp_path / "dest"
+    destination.mkdir()
+    run = ostrel(medium(), user.env)
+    wizard = run.window(CAPTION)
+
+    finish_at(run, wizard, tmp_path / "missing" / "folder")  # only one level is made
+    run.keys(run.window("Ostrel"), "alt+y")
+    box = run.window("Error")
+    assert run.message() == ("Error", "Please choose a valid destination.")
+    # The framework's own word on the failed folder comes on top of the box,
+    # and holds the keyboard until it is closed.
+    report = run.window("Ostrel Error")
+    run.keys(report, "Return")
+    run.gone(report)
+    run.keys(box, "Return")
+    run.gone(box)
+    assert run.proc.poll() is None and not (tmp_path / "missing").exists()
+
+    run.keys(wizard, "ctrl+a")
+    run.type(wizard, str(destination))
+    run.keys(wizard, "alt+f")
+    done = run.window(CAPTION, exclude={wizard})
+    assert run.message() == ("Information", "The installation has been successfully completed.")
+    run.keys(done, "Return")
+
+    assert run.exit_status() == 0
+    assert (destination / APP / "bin" / "probe").is_file()

@@ -13,6 +13,7 @@ def test_run_from_cd_starts_program_from_awkward_path(locale, medium, user, ostr
     wizard = run.window(CAPTION)
 
     # The welcome page gives "Run from CD", its only button, the focus.
+    run.button("Run from CD")
     run.keys(wizard, "space")
 
     assert run.exit_status() == 0

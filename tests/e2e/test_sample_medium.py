@@ -6,6 +6,8 @@ import shutil
 import subprocess
 import time
 
+import pytest
+
 from conftest import ROOT, to_destination_page
 
 CAPTION = "Tern Clock Setup"
@@ -19,7 +21,26 @@ def visible_named(name):
     return done.stdout.split()
 
 
-def test_sample_installs_runs_and_uninstalls(user, ostrel, tmp_path):
+def wait_visible(name, timeout=20):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        found = visible_named(name)
+        if found:
+            return found[0]
+        time.sleep(0.2)
+    raise AssertionError(f"no window named {name!r} within {timeout} s")
+
+
+@pytest.fixture
+def sample_windows():
+    """Closes whatever windows the sample left open."""
+    yield
+    for name in (APP, f"Uninstall {APP}"):
+        for wid in visible_named(name):
+            subprocess.run(["xdotool", "windowkill", wid], timeout=10)
+
+
+def test_sample_installs_runs_and_uninstalls(user, ostrel, tmp_path, sample_windows):
     m = tmp_path / "medium"
     shutil.copytree(ROOT / "examples" / "medium", m)
     destination = tmp_path / "apps"
@@ -46,14 +67,18 @@ def test_sample_installs_runs_and_uninstalls(user, ostrel, tmp_path):
     assert not visible_named(APP)
     subprocess.run(["gio", "launch", str(menus[0] / "Tern Clock.desktop")], env=user.env,
                    check=True, timeout=30)
-    try:
-        deadline = time.monotonic() + 20
-        while not visible_named(APP) and time.monotonic() < deadline:
-            time.sleep(0.2)
-        assert visible_named(APP), "the clock's window did not open"
-    finally:
-        for wid in visible_named(APP):
-            subprocess.run(["xdotool", "windowkill", wid], timeout=10)
+    wait_visible(APP)
+
+    # The menu's "Uninstall" asks first; Return keeps the clock.
+    subprocess.run(["gio", "launch", str(menus[0] / "Uninstall.desktop")], env=user.env,
+                   check=True, timeout=30)
+    question = wait_visible(f"Uninstall {APP}")
+    subprocess.run(["xdotool", "windowfocus", "--sync", question, "key", "Return"], timeout=10)
+    deadline = time.monotonic() + 20
+    while visible_named(f"Uninstall {APP}") and time.monotonic() < deadline:
+        time.sleep(0.2)
+    assert not visible_named(f"Uninstall {APP}")
+    assert (installed / "bin" / "tern-clock").is_file()
 
     uninstall = subprocess.run([str(installed / "Uninstall.exe"), "--yes"], env=user.env,
                                capture_output=True, text=True, timeout=30)

@@ -40,3 +40,36 @@ def test_wizard_opens_whatever_the_arguments(args, overlay, medium, user, ostrel
 
     assert run.exit_status() == 0
     assert set(run.seen) == {caption}
+
+
+def test_missing_picture_is_reported_once_the_wizard_shows(medium, user, ostrel):
+    m = medium()
+    (m / "installer.jpg").unlink()
+    run = ostrel(m, user.env)
+
+    wizard = run.window(CAPTION)
+    report = run.window("Ostrel Error")  # the framework's log window
+    run.keys(report, "Return")
+    run.gone(report)
+    run.keys(wizard, "Escape")
+
+    assert run.exit_status() == 0
+    assert run.seen == [CAPTION, "Ostrel Error"]
+
+
+@pytest.mark.parametrize("locale", [{"LANG": "C.UTF-8"}, {"LANG": "C", "LC_ALL": "C"}],
+                         ids=["utf-8 locale", "c locale"])
+def test_configured_texts_keep_every_character(locale, medium, user, ostrel):
+    caption, welcome = "Próbe Setup – ✓ 東京", "Wïllkommen, “probe” 👋\nsecond line"
+    m = medium()
+    config = (m / "config.xml").read_text(encoding="utf-8")
+    config = config.replace(CAPTION, caption).replace("Welcome to the probe.", welcome)
+    (m / "config.xml").write_text(config, encoding="utf-8")
+    run = ostrel(m, {**user.env, **locale})
+
+    wizard = run.window(caption)
+    run.button("Run from CD")
+    assert welcome in run.labels()
+    run.keys(wizard, "Escape")
+
+    assert run.exit_status() == 0
