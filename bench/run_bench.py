@@ -3,7 +3,7 @@
 
 Installation through the engine with its progress dialog against `cp -r`
 of the same tree; start to wizard on screen of `ostrel` against a bare
-wizard program; peak memory of an installation of 100,000 empty files
+wizard program; peak memory of `ostrel` installing 100,000 empty files
 against the bare wizard program. Needs an X display (scripts/bench starts
 one) and the programs built with -DOSTREL_BENCH=ON.
 """
@@ -208,6 +208,7 @@ class Report:
     def __init__(self):
         self.results = Table(("workload", "ours", "reference", "ratio", "target", "met"))
         self.bounds = Table(("workload", "ours", "figure", "what the figure is", "reference"))
+        self.failed = False
 
     def add(self, workload, medians, unit, target_text, met, bounds):
         """`bounds` maps a side's name to what that side shows."""
@@ -448,11 +449,21 @@ def bench_memory(report, programs, medium, big_medium, scratch, runs):
                })
 
 
+def attempt(report, name, bench, *args):
+    """Runs one benchmark; a failure is shown in its row, and the others still run."""
+    try:
+        bench(*args)
+    except Exception as error:
+        log(f"  {name}: FAILED: {error}")
+        report.results.add(name, "failed", "-", "-", "-", "NO")
+        report.failed = True
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--build", required=True, help="build folder with the bench programs")
     parser.add_argument("--medium", help="sample medium (default: a generated one)")
-    parser.add_argument("--runs", type=int, default=5, help="timed runs of each side")
+    parser.add_argument("--runs", type=int, default=7, help="timed runs of each side")
     parser.add_argument("--tmp", default=None, help="where to generate the workloads")
     parser.add_argument("--only", default="", help="comma-separated subset: "
                         "small,mid,large,medium,startup,memory")
@@ -505,14 +516,17 @@ def main():
             make_tree(source, *shape)
             settle()
             log(f"measuring {name}")
-            bench_copy(report, programs, name, source, scratch, args.runs, target)
+            attempt(report, name, bench_copy, report, programs, name, source, scratch, args.runs,
+                    target)
             remove(source)
         if "medium" in selected:
             log(f"measuring {medium_name}")
-            bench_copy(report, programs, medium_name, medium, scratch, args.runs, None)
+            attempt(report, medium_name, bench_copy, report, programs, medium_name, medium,
+                    scratch, args.runs, None)
         if "startup" in selected:
             log("measuring start to wizard on screen")
-            bench_startup(report, programs, medium, 2 * args.runs)
+            attempt(report, "start to wizard on screen", bench_startup, report, programs, medium,
+                    2 * args.runs)
         if "memory" in selected:
             log("generating 100,000 empty files")
             big_medium = os.path.join(work, "big-medium")
@@ -520,7 +534,8 @@ def main():
             make_tree(os.path.join(big_medium, "empty"), 100, 1000, 0)
             settle()
             log("measuring peak memory")
-            bench_memory(report, programs, medium, big_medium, scratch, 3)
+            attempt(report, "peak memory, 100,000 empty files", bench_memory, report, programs,
+                    medium, big_medium, scratch, 3)
             remove(big_medium)
     finally:
         shutil.rmtree(work, ignore_errors=True)
@@ -532,6 +547,8 @@ def main():
     print()
     print("Where the time and memory go (medians of the same runs):")
     report.bounds.print(sys.stdout)
+    if report.failed:
+        sys.exit(1)
 
 
 if __name__ == "__main__":
