@@ -3,12 +3,10 @@
 #include "install/ostrel_copier.h"
 #include "platform/file_copy.h"
 #include "platform/file_listing.h"
-#include "platform/folders.h"
-#include "platform/path_separator.h"
 
 void OstrelCopier::CopyFiles(wxString source, wxString destination, CopyObserver& observer,
                              CopyFailures& failures) {
-    wxArrayString files;
+    FileList files;
     std::vector<ListingError> unreadable;
     const int count = ListFiles(source, files, &unreadable);
     // Reported before the log is silenced, as a folder the walk cannot read
@@ -21,16 +19,14 @@ void OstrelCopier::CopyFiles(wxString source, wxString destination, CopyObserver
     observer.OnCopyBegin(count);
     {
         wxLogNull noLog;
+        const FolderCopy copy(source, destination);
         for (int i = 0; i < count; ++i) {
-            const wxString& listed = files[static_cast<std::size_t>(i)];
-            const wxString target = destination + listed.Mid(source.length());
-            const wxString folder = target.BeforeLast(PathSeparator());
-
+            const auto entry = static_cast<std::size_t>(i);
             wxString reason;
-            const bool folderReady = MakeFolderTree(folder, &reason);
+            const bool folderReady = copy.MakeTargetFolder(files, entry, &reason);
             observer.OnCopyFile(i);
-            if (!folderReady || !CopyFileReplacing(listed, target, &reason)) {
-                failures.push_back({target, reason});
+            if (!folderReady || !copy.Copy(files, entry, &reason)) {
+                failures.push_back({copy.TargetPath(files, entry), reason});
             }
         }
         observer.OnCopyEnd();

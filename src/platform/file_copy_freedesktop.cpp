@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/file_copy.h"
+#include "platform/native_paths_freedesktop.h"
 #include "platform/posix_text_freedesktop.h"
 #include "platform/temporary_file_freedesktop.h"
 
@@ -100,9 +101,35 @@ bool Fail(wxString* reason, int error) { return Fail(reason, ErrorText(error)); 
 }  // namespace
 
 bool CopyFileReplacing(const wxString& from, const wxString& to, wxString* reason) {
-    const std::string source = ToFileSystem(from);
-    const std::string target = ToFileSystem(to);
+    return CopyNativeFile(ToFileSystem(from), ToFileSystem(to), reason);
+}
 
+FolderCopy::FolderCopy(const wxString& source, const wxString& destination)
+    : m_source(ToFileSystem(source)), m_destination(ToFileSystem(destination)) {}
+
+std::string FolderCopy::Target(const FileList& files, std::size_t i) const {
+    std::string target = m_destination;
+    target.append(files.Native(i));
+    return target;
+}
+
+wxString FolderCopy::TargetPath(const FileList& files, std::size_t i) const {
+    return FromFileSystem(Target(files, i).c_str());
+}
+
+bool FolderCopy::MakeTargetFolder(const FileList& files, std::size_t i, wxString* reason) const {
+    std::string folder = Target(files, i);
+    folder.erase(folder.rfind('/'));
+    return MakeNativeFolderTree(std::move(folder), reason);
+}
+
+bool FolderCopy::Copy(const FileList& files, std::size_t i, wxString* reason) const {
+    std::string source = m_source;
+    source.append(files.Native(i));
+    return CopyNativeFile(source, Target(files, i), reason);
+}
+
+bool CopyNativeFile(const std::string& source, const std::string& target, wxString* reason) {
     // Non-blocking so that a FIFO in place of a file cannot hang the copy.
     Descriptor in(open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (in.get() < 0) return Fail(reason, errno);

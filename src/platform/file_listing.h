@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "platform/file_list.h"
+
 // A folder of the walk that could not be read, and why.
 struct ListingError {
     wxString path;
@@ -19,3 +21,6 @@ struct ListingError {
 // to it.
 int ListFiles(const wxString& folder, wxArrayString& files,
               std::vector<ListingError>* errors = nullptr);
+
+// The same walk, each file added as its path below `folder`.
+int ListFiles(const wxString& folder, FileList& files, std::vector<ListingError>* errors = nullptr);

@@ -35,36 +35,33 @@ Kind KindOf(DIR* dir, const dirent& entry) {
 
 class Walk {
   public:
-    Walk(wxArrayString& files, std::vector<ListingError>* errors)
-        : m_files(files), m_errors(errors) {}
+    Walk(const wxString& root, FileList& files, std::vector<ListingError>* errors)
+        : m_rootText(root), m_root(ToFileSystem(root)), m_files(files), m_errors(errors) {}
 
-    int added() const { return m_added; }
-
-    // `bytes` and `text` name the same folder and both end with '/'.
-    void Folder(const std::string& bytes, const wxString& text) {
+    // `relative` is empty or ends with '/'.
+    void Folder(const std::string& relative) {
         std::vector<std::string> folders;
         std::vector<std::string> files;
-        if (!Read(bytes, text, folders, files)) return;
+        if (!Read(relative, folders, files)) return;
 
         std::sort(folders.begin(), folders.end());
         std::sort(files.begin(), files.end());
         for (const std::string& name : folders) {
-            Folder(bytes + name + '/', text + FromFileSystem(name.c_str()) + '/');
+            Folder(relative + name + '/');
         }
         for (const std::string& name : files) {
-            m_files.Add(text + FromFileSystem(name.c_str()));
-            ++m_added;
+            m_files.Add(relative + name);
         }
     }
 
   private:
     // The folder is closed before its subfolders are walked, so the depth
     // of the tree never costs open descriptors.
-    bool Read(const std::string& bytes, const wxString& text, std::vector<std::string>& folders,
+    bool Read(const std::string& relative, std::vector<std::string>& folders,
               std::vector<std::string>& files) {
-        DIR* dir = opendir(bytes.c_str());
+        DIR* dir = opendir((m_root + relative).c_str());
         if (!dir) {
-            Fail(text, errno);
+            Fail(relative, errno);
             return false;
         }
         for (;;) {
@@ -86,25 +83,41 @@ class Walk {
         }
         const int readError = errno;
         closedir(dir);
-        if (readError != 0) Fail(text, readError);
+        if (readError != 0) Fail(relative, readError);
         return true;
     }
 
-    void Fail(const wxString& text, int error) {
-        if (m_errors) m_errors->push_back({text, ErrorText(error)});
+    void Fail(const std::string& relative, int error) {
+        if (m_errors) {
+            m_errors->push_back({m_rootText + FromFileSystem(relative.c_str()), ErrorText(error)});
+        }
     }
 
-    wxArrayString& m_files;
+    const wxString m_rootText;
+    const std::string m_root;
+    FileList& m_files;
     std::vector<ListingError>* m_errors;
-    int m_added = 0;
 };
 
 }  // namespace
 
+int ListFiles(const wxString& folder, FileList& files, std::vector<ListingError>* errors) {
+    wxString text = folder;
+    if (text.empty() || text.Last() != '/') text += '/';
+    const std::size_t before = files.Count();
+    Walk(text, files, errors).Folder(std::string());
+    return static_cast<int>(files.Count() - before);
+}
+
 int ListFiles(const wxString& folder, wxArrayString& files, std::vector<ListingError>* errors) {
     wxString text = folder;
     if (text.empty() || text.Last() != '/') text += '/';
-    Walk walk(files, errors);
-    walk.Folder(ToFileSystem(text), text);
-    return walk.added();
+    FileList list;
+    const int added = ListFiles(text, list, errors);
+    for (std::size_t i = 0; i < list.Count(); ++i) files.Add(text + list.Text(i));
+    return added;
+}
+
+wxString FileList::Text(std::size_t i) const {
+    return FromFileSystem(std::string(Native(i)).c_str());
 }

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include "platform/folders.h"
+#include "platform/native_paths_freedesktop.h"
 #include "platform/posix_text_freedesktop.h"
 
 namespace {
@@ -18,7 +19,10 @@ bool MakeFolder(const wxString& path, wxString* reason) {
 }
 
 bool MakeFolderTree(const wxString& path, wxString* reason) {
-    std::string bytes = ToFileSystem(path);
+    return MakeNativeFolderTree(ToFileSystem(path), reason);
+}
+
+bool MakeNativeFolderTree(std::string bytes, wxString* reason) {
     while (bytes.size() > 1 && bytes.back() == '/') bytes.pop_back();
     if (bytes.empty() || IsFolder(bytes)) return true;
 
