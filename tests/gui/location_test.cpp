@@ -31,6 +31,13 @@ wxString Field(wxWizard& wizard) {
 
 void Finish(wxWizard& wizard) { Click(WizardButton(wizard, wxID_FORWARD)); }
 
+// Walks to the last page, types the destination and presses Finish.
+void FinishInto(wxWizard& wizard, const wxString& destination) {
+    GoToDestination(wizard);
+    SetDestination(wizard, destination);
+    Finish(wizard);
+}
+
 bool IsExecutable(const wxString& path) {
     struct stat info {};
     return stat(path.fn_str(), &info) == 0 && (info.st_mode & S_IXUSR);
@@ -167,13 +174,7 @@ TEST(Location, InstallationRunsAtMostOncePerProcess) {
     const wxString first = medium.MakeFolder("first");
     const wxString second = medium.MakeFolder("second");
     for (const wxString& destination : {first, second}) {
-        WizardScript()
-            .Then([&](wxWizard& wizard) {
-                GoToDestination(wizard);
-                SetDestination(wizard, destination);
-                Finish(wizard);
-            })
-            .Start();
+        WizardScript().Then([&](wxWizard& wizard) { FinishInto(wizard, destination); }).Start();
         int code = -1;
         wxTEST_DIALOG(code = RunOstrel(), Completed(medium));
         EXPECT_EQ(code, 0);
@@ -188,13 +189,7 @@ TEST(Location, LostFilesEndWithAnErrorBoxAndTheRestInstalled) {
     const wxString destination = medium.MakeFolder("dest");
     // A folder where a file should go cannot be replaced by the file.
     medium.MakeFolder("dest/Test App/docs/readme.txt/keep");
-    WizardScript()
-        .Then([&](wxWizard& wizard) {
-            GoToDestination(wizard);
-            SetDestination(wizard, destination);
-            Finish(wizard);
-        })
-        .Start();
+    WizardScript().Then([&](wxWizard& wizard) { FinishInto(wizard, destination); }).Start();
     int code = -1;
     wxTEST_DIALOG(code = RunOstrel(),
                   ExpectMessageBox("1 file could not be copied:\n", medium.Values().caption,
