@@ -106,7 +106,7 @@ wxString xmlConfig::GetValue(wxString key) {
     if (!ms_instance) ms_instance = new xmlConfig();
     if (!s_parser || s_loadFailed || s_reporter->HasErrors()) return wxString();
 
-    DOMDocument* document = s_parser->getDocument();
+    xercesc::DOMDocument* document = s_parser->getDocument();
     DOMElement* root = document ? document->getDocumentElement() : nullptr;
     if (!root) return wxString();
 

@@ -4,11 +4,11 @@
 #include <wx/filename.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
-#include <wx/utils.h>
 
 #include "app/texts.h"
 #include "config/config_keys.h"
 #include "config/xml_config.h"
+#include "platform/start_program.h"
 
 namespace {
 constexpr int kRunFromCdId = 10001;
@@ -49,12 +49,6 @@ void OstrelWelcome::OnRunFromCD(wxCommandEvent& /*event*/) {
     }
     command += xmlConfig::GetValue(ConfigKey::ExePath);
 
-    // The path alone as the argument vector: no shell and no splitting, so
-    // spaces, quotes and any characters in the medium's path survive.
-    const wxCharBuffer path = command.fn_str();
-    if (path.data() != nullptr) {
-        const char* const argv[] = {path.data(), nullptr};
-        wxExecute(argv, wxEXEC_ASYNC);
-    }
+    StartProgram(command);
     m_wizard->EndModal(wxID_CANCEL);
 }
