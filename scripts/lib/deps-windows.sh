@@ -29,7 +29,13 @@ deps_windows_wx_options=(--with-msw --disable-shared --without-subdirs
     --without-libcurl --disable-html --disable-xrc --disable-aui --disable-propgrid
     --disable-ribbon --disable-richtext --disable-stc --disable-webview
     --disable-mediactrl --disable-webrequest --disable-sockets --disable-ipc
-    --disable-protocols --disable-url --disable-svg --disable-secretstore)
+    --disable-protocols --disable-url --disable-svg --disable-secretstore
+    --disable-grid --disable-dataview --disable-printarch --disable-postscript
+    --disable-docview --disable-mdi --disable-mdidoc --disable-calendar --disable-datepick
+    --disable-timepick --disable-treelist --disable-animatectrl --disable-splash
+    --disable-tipdlg --disable-richtooltip --disable-notifmsg --disable-addremovectrl
+    --disable-bannerwindow --disable-commandlinkbutton --disable-editablebox
+    --disable-infobar --disable-rearrangectrl)
 
 # A CMake toolchain file for the dependency builds themselves.
 _deps_windows_toolchain() {
@@ -95,8 +101,8 @@ _deps_windows_build_wx() {
 deps_target_main() {
     deps_apt_install "${deps_windows_packages[@]}"
     local zv jv xv wv compiler key
-    zv="$(deps_source_version zlib)"
-    jv="$(deps_source_version libjpeg-turbo)"
+    zv="$(deps_source_version zlib zlib1g)"
+    jv="$(deps_source_version libjpeg-turbo libjpeg62-turbo)"
     xv="$(deps_source_version xerces-c libxerces-c-dev)"
     wv="$(deps_source_version wxwidgets3.2 libwxgtk3.2-dev)"
     compiler="$($deps_windows_cxx --version | head -n 1)"

@@ -112,7 +112,8 @@ wxString FolderCopy::TargetPath(const FileList& files, std::size_t i) const {
 bool FolderCopy::MakeTargetFolder(const FileList& files, std::size_t i, wxString* reason) const {
     std::wstring folder = ToWide(TargetPath(files, i));
     folder.erase(folder.rfind(L'\\'));
-    return MakeNativeFolderTree(folder, reason);
+    const unsigned long error = MakeNativeFolderTree(folder);
+    return error == 0 ? true : Fail(reason, error);
 }
 
 bool FolderCopy::Copy(const FileList& files, std::size_t i, wxString* reason) const {

@@ -5,10 +5,7 @@
 
 namespace {
 
-bool IsFolder(const std::wstring& extended) {
-    const DWORD attributes = GetFileAttributesW(extended.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
+bool IsFolder(const std::wstring& extended) { return FolderError(extended) == 0; }
 
 bool Fail(wxString* reason, DWORD error) {
     if (reason) *reason = ErrorText(error);
@@ -39,19 +36,26 @@ bool MakeFolder(const wxString& path, wxString* reason) {
 }
 
 bool MakeFolderTree(const wxString& path, wxString* reason) {
-    return MakeNativeFolderTree(ToWide(path), reason);
+    const DWORD error = MakeNativeFolderTree(ToWide(path));
+    return error == 0 ? true : Fail(reason, error);
 }
 
-bool MakeNativeFolderTree(const std::wstring& path, wxString* reason) {
-    if (path.empty()) return Fail(reason, ERROR_PATH_NOT_FOUND);
+unsigned long FolderError(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return GetLastError();
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? 0 : ERROR_DIRECTORY;
+}
+
+unsigned long MakeNativeFolderTree(const std::wstring& path) {
+    if (path.empty()) return ERROR_PATH_NOT_FOUND;
     std::wstring extended = ExtendedPath(path);
     while (extended.size() > 4 && extended.back() == L'\\' &&
            extended[extended.size() - 2] != L':') {
         extended.pop_back();
     }
     const DWORD error = MakeLevels(extended);
-    if (IsFolder(extended)) return true;
-    return Fail(reason, error != 0 ? error : ERROR_DIRECTORY);
+    if (IsFolder(extended)) return 0;
+    return error != 0 ? error : ERROR_DIRECTORY;
 }
 
 bool FolderExists(const wxString& path) {

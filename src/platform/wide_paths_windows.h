@@ -16,5 +16,10 @@ std::wstring ExtendedPath(const std::wstring& path);
 // The system's text for a Win32 error code or an HRESULT.
 wxString ErrorText(unsigned long error);
 
-bool MakeNativeFolderTree(const std::wstring& path, wxString* reason);
+// Makes `path` with every missing level. Returns 0 when it is a folder
+// afterwards, otherwise a Win32 error code.
+unsigned long MakeNativeFolderTree(const std::wstring& path);
+
+// 0 when `path` is a folder, otherwise why not.
+unsigned long FolderError(const std::wstring& path);
 bool CopyNativeFile(const std::wstring& source, const std::wstring& target, wxString* reason);
