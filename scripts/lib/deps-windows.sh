@@ -30,7 +30,7 @@ deps_windows_wx_options=(--with-msw --disable-shared --without-subdirs
     --disable-ribbon --disable-richtext --disable-stc --disable-webview
     --disable-mediactrl --disable-webrequest --disable-sockets --disable-ipc
     --disable-protocols --disable-url --disable-svg --disable-secretstore
-    --disable-grid --disable-dataview --disable-printarch --disable-postscript
+    --disable-grid --disable-dataviewctrl --disable-printarch --disable-postscript
     --disable-docview --disable-mdi --disable-mdidoc --disable-calendar --disable-datepick
     --disable-timepick --disable-treelist --disable-animatectrl --disable-splash
     --disable-tipdlg --disable-richtooltip --disable-notifmsg --disable-addremovectrl
