@@ -69,9 +69,11 @@ _deps_windows_build_zlib() {
 _deps_windows_build_jpeg() {
     local src=$1 prefix=$2 work=$3
     _deps_windows_toolchain "$work/toolchain.cmake"
+    # Its own install-folder logic takes a relative folder as relative to
+    # the working folder: give absolute ones.
     cmake -S "$src" -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$work/toolchain.cmake" \
-        -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib \
-        "${deps_windows_jpeg_options[@]}" >&2
+        -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR="$prefix/lib" \
+        -DCMAKE_INSTALL_INCLUDEDIR="$prefix/include" "${deps_windows_jpeg_options[@]}" >&2
     cmake --build "$work/build" -j "$(deps_jobs)" >&2
     cmake --install "$work/build" >&2
 }
