@@ -3,6 +3,7 @@ neither the command line nor the kind of grammar changes the wizard."""
 
 import os
 import socket
+import subprocess
 
 import pytest
 
@@ -100,22 +101,51 @@ def test_unusable_config_shows_error_box_and_exits_255(fault, medium, user, ostr
     assert not server.contacted(), "the grammar was fetched from the network"
 
 
+def _window_class(wid):
+    return subprocess.run(["xprop", "-id", wid, "WM_CLASS"], capture_output=True, text=True,
+                          check=True).stdout.strip()
+
+
+# The toolkit's own options are arguments like any other: ignored.
 @pytest.mark.parametrize("args, overlay", [
     ([], None),
     (["--help"], None),
     (["-h", "--version", "two words", "--verbose", "/tmp"], None),
+    (["--display=:99"], None),
+    (["--name=other", "--class=Other", "--g-fatal-warnings", "--gtk-module=absent"], None),
     ([], "schema"),  # the XML Schema example of the README
-], ids=["dtd", "help", "assorted arguments", "xml schema"])
+], ids=["dtd", "help", "assorted arguments", "another display", "toolkit options", "xml schema"])
 def test_wizard_opens_whatever_the_arguments(args, overlay, medium, user, ostrel):
     m = medium(overlay=overlay)
     caption = "Tern Clock Setup" if overlay == "schema" else CAPTION
     run = ostrel(m, user.env, args)
 
     wizard = run.window(caption)
+    assert _window_class(wizard) == 'WM_CLASS(STRING) = "ostrel", "Ostrel"'
     run.keys(wizard, "Escape")
 
     assert run.exit_status() == 0
     assert set(run.seen) == {caption}
+
+
+# An unusable config.xml ends the process at once: the exit handlers, which
+# an ordinary end runs, are skipped.
+@pytest.mark.parametrize("ending", ["unusable config.xml", "wizard cancelled"])
+def test_only_an_unusable_config_skips_the_exit_handlers(ending, medium, user, ostrel, tmp_path):
+    m = medium(overlay="no_grammar" if ending == "unusable config.xml" else None)
+    marker = tmp_path / "exit handlers ran"
+    env = {**user.env, "LD_PRELOAD": os.environ["OSTREL_EXIT_MARKER_LIB"],
+           "OSTREL_EXIT_MARKER": str(marker)}
+    run = ostrel(m, env)
+
+    if ending == "unusable config.xml":
+        run.keys(run.window("Error"), "Return")
+        assert run.exit_status() == 255
+        assert not marker.exists()
+    else:
+        run.keys(run.window(CAPTION), "Escape")
+        assert run.exit_status() == 0
+        assert marker.exists()
 
 
 def test_missing_picture_is_reported_once_the_wizard_shows(medium, user, ostrel):

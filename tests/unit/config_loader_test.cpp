@@ -33,9 +33,8 @@ class XmlLibrary {
 class Folder {
   public:
     Folder() {
-        m_path = fs::temp_directory_path() /
-                 ("ostrel-loader-" + std::to_string(getpid()) + "-" + std::to_string(++s_count));
-        fs::create_directories(m_path);
+        std::string name = (fs::temp_directory_path() / "ostrel-loader-XXXXXX").string();
+        m_path = mkdtemp(name.data());
     }
     ~Folder() { fs::remove_all(m_path); }
     fs::path operator/(const std::string& name) const { return m_path / name; }
@@ -47,7 +46,6 @@ class Folder {
     }
 
   private:
-    static inline int s_count = 0;
     fs::path m_path;
 };
 

@@ -20,8 +20,10 @@ const fs::path kData = fs::path(OSTREL_TEST_DATA) / "config";
 class ConfigFolder {
   public:
     explicit ConfigFolder(const std::string& fixture, const std::string& folderName = "medium") {
-        m_root = fs::temp_directory_path() /
-                 ("ostrel-config-" + std::to_string(getpid()) + "-" + std::to_string(++s_count));
+        // A fresh name every time: a death test's child never removes its
+        // folder, and a later process may get the same id.
+        std::string name = (fs::temp_directory_path() / "ostrel-config-XXXXXX").string();
+        m_root = mkdtemp(name.data());
         m_folder = m_root / fs::u8path(folderName);
         fs::create_directories(m_folder);
         if (!fixture.empty()) fs::copy_file(kData / fixture, m_folder / "config.xml");
@@ -37,7 +39,6 @@ class ConfigFolder {
     }
 
   private:
-    static inline int s_count = 0;
     fs::path m_root, m_folder, m_previous;
 };
 
