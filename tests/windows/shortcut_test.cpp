@@ -108,8 +108,10 @@ TEST(Shortcut, FourLinksInBothProgramsFolders) {
     const fs::path apps = tmp / "Apps\\Foo ü";
     const wxString installFolder = WxFolder(apps);
     const wxString program = installFolder + "bin\\foo.exe";
+    CopyFailures failures;
     ASSERT_TRUE(PlaceShortcuts(installFolder, program, wxString::FromUTF8("Foo ü"),
-                               wxString::FromUTF8("Foo Tools\\日本")));
+                               wxString::FromUTF8("Foo Tools\\日本"), &failures));
+    EXPECT_TRUE(failures.empty());
 
     for (const char* programs :
          {"Users\\ü\\Start Menu\\Programs", "ProgramData\\Start Menu\\Programs"}) {
@@ -137,7 +139,7 @@ TEST(Shortcut, AMissingKeyMakesNothing) {
         const RootOverride lm(HKEY_LOCAL_MACHINE, menus.machine.get());
         ASSERT_TRUE(cu.ok() && lm.ok());
         EXPECT_FALSE(PlaceShortcuts(WxFolder(tmp / "Apps\\Foo"), Wx(tmp / "Apps\\Foo\\foo.exe"),
-                                    "Foo", "Foo Tools"));
+                                    "Foo", "Foo Tools", nullptr));
         EXPECT_EQ(TreeOf(tmp.path()), std::set<std::string>{});
     }
 }
