@@ -61,7 +61,7 @@ CONFIG_CASES = [
                        r"xsi:noNamespaceSchemaLocation"]),
     ("forbidden_element", 1, [r"^config\.xml:14:\d+: error: .*Version"]),
     ("not_well_formed", 1, [r"^config\.xml:18:\d+: fatal error: .*"]),
-    ("external_dtd_fault", 1, [r"^grammar/setup\.dtd:4:\d+: fatal error: .*"]),
+    ("external_dtd_fault", 1, [r"^grammar/setup\.dtd:5:1: fatal error: .*LicenseText"]),
 ]
 
 
@@ -201,7 +201,7 @@ def test_program_that_the_copy_leaves_out(tmp_path):
     (root / "linked").symlink_to("tools")
     rows = [
         ("bin/.probe-clock", r"not installed: bin/\.probe-clock: hidden"),
-        ("linked/probe-clock", r"not installed: linked/?: link to a folder"),
+        ("linked/probe-clock", r"not installed: linked: link to a folder"),
         ("bin", r"not a regular file: it is a folder"),
         ("./bin//probe-clock", r"fine$"),
         ("tools/../bin/probe-clock", r"fine$"),
@@ -229,7 +229,7 @@ def test_files_that_will_not_be_installed_are_listed_with_why(tmp_path):
         "data/.secret": "hidden",
         "data/pipe": "not a regular file",
         "dangling": "not a regular file",
-        "linked/": "link to a folder",
+        "linked": "link to a folder",
     }
     # Files in hidden folders and links to files are installed.
     installed = BASE_FILES + [".cache/kept.txt", "data/readme-link.txt"]
