@@ -1,0 +1,63 @@
+# shellcheck shell=bash
+# Linux dependencies of the release build: Xerces-C and wxWidgets (GTK 3),
+# static, from Debian's source packages, with only what Ostrel uses.
+# Sourced by scripts/deps after deps.sh.
+
+deps_linux_packages=(dpkg-dev cmake pkg-config build-essential libgtk-3-dev
+    libjpeg-dev libpng-dev zlib1g-dev libx11-dev)
+
+# No network accessor and no ICU: the XML library then needs nothing beyond
+# the C library (iconv) and starts fast. A grammar named by an http URL
+# cannot be loaded.
+deps_linux_xerces_options=(-DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF
+    -Dnetwork=OFF -Dtranscoder=gnuiconv -Dmessage-loader=inmemory)
+
+# The core and base libraries only, with the system's image libraries
+# (Debian's source has the bundled copies removed).
+deps_linux_wx_options=(--with-gtk=3 --disable-shared --without-subdirs
+    --with-libjpeg=sys --with-libpng=sys --with-zlib=sys --without-libtiff
+    --without-expat --with-regex=builtin --without-liblzma --without-opengl
+    --without-libcurl --without-libnotify --without-sdl --without-libmspack
+    --disable-html --disable-xrc --disable-aui --disable-propgrid
+    --disable-ribbon --disable-richtext --disable-stc --disable-webview
+    --disable-mediactrl --disable-webrequest --disable-sockets --disable-ipc
+    --disable-protocols --disable-url --disable-svg --disable-secretstore
+    --disable-detect_sm --disable-uiactionsim --disable-spellcheck)
+
+_deps_linux_build_xerces() {
+    local src=$1 prefix=$2 work=$3
+    cmake -S "$src" -B "$work" -DCMAKE_INSTALL_PREFIX="$prefix" \
+        -DCMAKE_INSTALL_LIBDIR=lib "${deps_linux_xerces_options[@]}" >&2
+    cmake --build "$work" --target xerces-c -j "$(deps_jobs)" >&2
+    # Only the library's folder: samples and tests are never built.
+    cmake --install "$work/src" >&2
+}
+
+_deps_linux_build_wx() {
+    local src=$1 prefix=$2 work=$3
+    (cd "$work" && "$src/configure" --prefix="$prefix" "${deps_linux_wx_options[@]}" >&2 &&
+        make -j "$(deps_jobs)" >&2 && make install >&2)
+}
+
+# Prints the settings scripts/release passes to CMake, one NAME=VALUE a line.
+deps_target_main() {
+    deps_apt_install "${deps_linux_packages[@]}"
+    local xv wv key xsrc wsrc xprefix wprefix
+    xv="$(deps_source_version xerces-c libxerces-c-dev)"
+    wv="$(deps_source_version wxwidgets3.2 libwxgtk3.2-dev)"
+
+    xsrc="$(deps_source xerces-c "$xv")"
+    key="$(deps_key linux "$xv" "${deps_linux_xerces_options[@]}" \
+        "$(declare -f _deps_linux_build_xerces)")"
+    xprefix="$(deps_build linux xerces-c "$key" _deps_linux_build_xerces "$xsrc")"
+
+    wsrc="$(deps_source wxwidgets3.2 "$wv")"
+    key="$(deps_key linux "$wv" "${deps_linux_wx_options[@]}" \
+        "$(declare -f _deps_linux_build_wx)")"
+    wprefix="$(deps_build linux wxwidgets "$key" _deps_linux_build_wx "$wsrc")"
+
+    # CMake's FindXercesC takes the header folder and library by name.
+    printf 'XercesC_INCLUDE_DIR=%s\n' "$xprefix/include"
+    printf 'XercesC_LIBRARY=%s\n' "$xprefix/lib/libxerces-c.a"
+    printf 'wxWidgets_CONFIG_EXECUTABLE=%s\n' "$wprefix/bin/wx-config"
+}

@@ -1,0 +1,216 @@
+# shellcheck shell=bash
+# Dependency builds shared by every target: Debian source packages fetched
+# once through apt, built once per key, cached outside the work tree.
+#
+# Cache layout under ${XDG_CACHE_HOME:-$HOME/.cache}/ostrel/:
+#   src/<package>_<version>/     unpacked source, Debian's patches applied
+#   <target>/<name>-<key>/       install prefix (complete once .complete exists)
+#   <target>/.work/<name>-<key>/ scratch build folder, removed after success
+#   locks/                       flock files, so parallel runs build once
+#
+# Sourced by scripts/deps; messages go to stderr, results to stdout.
+
+deps_cache_root() {
+    printf '%s\n' "${XDG_CACHE_HOME:-$HOME/.cache}/ostrel"
+}
+
+deps_log() {
+    printf 'deps: %s\n' "$*" >&2
+}
+
+deps_die() {
+    printf 'deps: error: %s\n' "$*" >&2
+    exit 1
+}
+
+deps_as_root() {
+    if [ "$(id -u)" -eq 0 ]; then
+        "$@"
+    else
+        sudo "$@"
+    fi
+}
+
+# Runs "$@" holding an exclusive lock named $1 (a file under locks/).
+deps_with_lock() {
+    local name=$1
+    shift
+    local dir
+    dir="$(deps_cache_root)/locks"
+    mkdir -p "$dir"
+    (
+        flock 9
+        "$@"
+    ) 9>"$dir/$name.lock"
+}
+
+# Installs the Debian packages among "$@" that are not installed yet.
+deps_apt_install() {
+    local missing=() p
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
+            missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    deps_log "installing ${missing[*]}"
+    deps_as_root apt-get -o DPkg::Lock::Timeout=900 update -qq
+    deps_as_root env DEBIAN_FRONTEND=noninteractive \
+        apt-get -o DPkg::Lock::Timeout=900 install -y -qq "${missing[@]}" >&2
+}
+
+# True when some configured apt source already offers source packages.
+deps_have_deb_src() {
+    local f
+    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [ -f "$f" ] && grep -Eq '^[[:space:]]*deb-src[[:space:]]' "$f" && return 0
+    done
+    for f in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$f" ] && grep -Eiq '^Types:.*[[:space:]]deb-src([[:space:]]|$)' "$f" && return 0
+    done
+    return 1
+}
+
+# Writes deb-src twins of the system's Debian archive entries into one file
+# (two for one-line entries) of our own; the system's files stay untouched, then updates apt's lists
+# once. Does nothing when source entries are already configured.
+deps_ensure_deb_src() {
+    deps_have_deb_src || deps_with_lock apt-sources _deps_add_deb_src
+}
+
+_deps_add_deb_src() {
+    deps_have_deb_src && return 0
+    local out=/etc/apt/sources.list.d/ostrel-deb-src.sources
+    local tmp
+    tmp="$(mktemp)"
+    local f
+    for f in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$f" ] || continue
+        # Only stanzas of the Debian archive itself, found by its keyring:
+        # a third-party repository rarely publishes sources.
+        awk -v RS='' '
+            /(^|\n)Types:[^\n]*deb([ \t]|\n|$)/ && /debian-archive-keyring/ &&
+            !/(^|\n)Enabled:[ \t]*no/ {
+                n = split($0, lines, "\n")
+                for (i = 1; i <= n; i++) {
+                    if (lines[i] ~ /^Types:/) lines[i] = "Types: deb-src"
+                    if (lines[i] !~ /^#/) printf "%s\n", lines[i]
+                }
+                printf "\n"
+            }' "$f" >>"$tmp"
+    done
+    local tmplist
+    tmplist="$(mktemp)"
+    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [ -f "$f" ] || continue
+        grep -E '^[[:space:]]*deb[[:space:]].*/debian(-security)?/?[[:space:]]' "$f" |
+            sed -E 's/^[[:space:]]*deb[[:space:]]/deb-src /' >>"$tmplist" || true
+    done
+    if ! grep -q '^Types: deb-src' "$tmp" && ! [ -s "$tmplist" ]; then
+        rm -f "$tmp" "$tmplist"
+        deps_die "no Debian archive entry in /etc/apt to derive a deb-src entry from"
+    fi
+    if grep -q '^Types: deb-src' "$tmp"; then
+        deps_log "adding source package entries: $out"
+        deps_as_root install -m 0644 "$tmp" "$out"
+    fi
+    if [ -s "$tmplist" ]; then
+        deps_log "adding source package entries: ${out%.sources}.list"
+        deps_as_root install -m 0644 "$tmplist" "${out%.sources}.list"
+    fi
+    rm -f "$tmp" "$tmplist"
+    deps_as_root apt-get -o DPkg::Lock::Timeout=900 update -qq
+}
+
+# Prints the version of source package $1 that built the installed binary
+# package $2 (or, with no $2 or none installed, apt's newest source version).
+deps_source_version() {
+    local src=$1 bin=${2:-} v=""
+    if [ -n "$bin" ]; then
+        v="$(dpkg-query -W -f='${source:Version}' "$bin" 2>/dev/null || true)"
+    fi
+    if [ -z "$v" ]; then
+        v="$(apt-cache showsrc "$src" 2>/dev/null | awk '/^Version:/ { print $2 }' |
+            sort -V | tail -n 1)"
+    fi
+    [ -n "$v" ] || deps_die "no source version known for $src"
+    printf '%s\n' "$v"
+}
+
+_deps_unpack() {
+    local src=$1 version=$2 dest=$3
+    [ -f "$dest/.complete" ] && return 0
+    local dl="$dest.download"
+    rm -rf "$dest" "$dl"
+    mkdir -p "$dl"
+    deps_log "fetching source package $src $version"
+    (cd "$dl" && apt-get -o DPkg::Lock::Timeout=900 source --download-only -qq \
+        "$src=$version" >&2) || deps_die "apt-get source $src=$version failed"
+    local dsc
+    dsc="$(find "$dl" -maxdepth 1 -name '*.dsc' | head -n 1)"
+    [ -n "$dsc" ] || deps_die "no .dsc downloaded for $src"
+    # dpkg-source applies Debian's patches, which our builds rely on.
+    dpkg-source -q -x "$dsc" "$dest" >&2 ||
+        deps_die "dpkg-source -x $dsc failed"
+    rm -rf "$dl"
+    touch "$dest/.complete"
+}
+
+# Fetches and unpacks Debian source package $1 at version $2 once; prints
+# the folder.
+deps_source() {
+    local src=$1 version=$2
+    local safe=${version//:/_}
+    local dest
+    dest="$(deps_cache_root)/src/${src}_${safe}"
+    if [ ! -f "$dest/.complete" ]; then
+        deps_ensure_deb_src
+        mkdir -p "$(dirname "$dest")"
+        deps_with_lock "src-${src}_${safe}" _deps_unpack "$src" "$version" "$dest"
+    fi
+    printf '%s\n' "$dest"
+}
+
+# Prints a short key for everything that decides a build's result: pass the
+# package versions, the options and the builder's own text (declare -f).
+deps_key() {
+    printf '%s\n' "$@" | sha256sum | cut -c1-16
+}
+
+_deps_build_locked() {
+    local prefix=$1 work=$2
+    shift 2
+    [ -f "$prefix/.complete" ] && return 0
+    rm -rf "$prefix" "$work"
+    mkdir -p "$prefix" "$work"
+    local start=$SECONDS
+    "$@" "$prefix" "$work" || deps_die "building $(basename "$prefix") failed (work folder: $work)"
+    rm -rf "$work"
+    touch "$prefix/.complete"
+    deps_log "built $(basename "$prefix") in $((SECONDS - start)) s"
+}
+
+# deps_build TARGET NAME KEY BUILDER [ARGS...]
+# Runs "BUILDER ARGS... PREFIX WORKDIR" once for this key (installing into
+# PREFIX, the final folder, as configure scripts record it) and prints
+# PREFIX. A run that failed or was interrupted is started over.
+deps_build() {
+    local target=$1 name=$2 key=$3
+    shift 3
+    local root
+    root="$(deps_cache_root)"
+    local prefix="$root/$target/$name-$key"
+    local work="$root/$target/.work/$name-$key"
+    if [ ! -f "$prefix/.complete" ]; then
+        deps_log "building $target/$name-$key (only the first run pays for this)"
+        deps_with_lock "$target-$name-$key" _deps_build_locked "$prefix" "$work" "$@"
+    fi
+    printf '%s\n' "$prefix"
+}
+
+# Number of parallel jobs for dependency builds: at most two, the machine is shared.
+deps_jobs() {
+    local n
+    n="$(nproc)"
+    [ "$n" -gt 2 ] && n=2
+    printf '%s\n' "${OSTREL_DEPS_JOBS:-$n}"
+}
