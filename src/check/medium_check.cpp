@@ -55,10 +55,23 @@ MediumFile WithState(MediumFile file, MediumFile::State state, const wxString& d
     return file;
 }
 
-MediumFile NotRegular(MediumFile file, const FileFacts& facts) {
-    return WithState(
-        file, MediumFile::State::NotRegular,
-        facts.kind == FileFacts::Kind::Folder ? "it is a folder" : "it is not a regular file");
+// Marks `file` missing or not a regular file as `facts` say; true when it
+// is a regular file and the checks can go on.
+bool IsRegular(MediumFile& file, const FileFacts& facts) {
+    switch (facts.kind) {
+        case FileFacts::Kind::Missing:
+            file = WithState(file, MediumFile::State::Missing, facts.reason);
+            return false;
+        case FileFacts::Kind::Folder:
+            file = WithState(file, MediumFile::State::NotRegular, "it is a folder");
+            return false;
+        case FileFacts::Kind::Other:
+            file = WithState(file, MediumFile::State::NotRegular, "it is not a regular file");
+            return false;
+        case FileFacts::Kind::Regular:
+            break;
+    }
+    return true;
 }
 
 }  // namespace
@@ -69,15 +82,7 @@ CheckReport::MediumFile CheckProgram(const wxString& role, const wxString& folde
     file.role = role;
     file.path = relative;
     const FileFacts facts = LookAtFile(folder + relative);
-    switch (facts.kind) {
-        case FileFacts::Kind::Missing:
-            return WithState(file, MediumFile::State::Missing, facts.reason);
-        case FileFacts::Kind::Folder:
-        case FileFacts::Kind::Other:
-            return NotRegular(file, facts);
-        case FileFacts::Kind::Regular:
-            break;
-    }
+    if (!IsRegular(file, facts)) return file;
     if (!facts.executable) {
         return WithState(file, MediumFile::State::NotExecutable, "no permission to run it");
     }
@@ -91,15 +96,7 @@ CheckReport::MediumFile CheckPicture(const wxString& folder) {
     file.role = "installer.jpg";
     file.path = "installer.jpg";
     const FileFacts facts = LookAtFile(folder + file.path);
-    switch (facts.kind) {
-        case FileFacts::Kind::Missing:
-            return WithState(file, MediumFile::State::Missing, facts.reason);
-        case FileFacts::Kind::Folder:
-        case FileFacts::Kind::Other:
-            return NotRegular(file, facts);
-        case FileFacts::Kind::Regular:
-            break;
-    }
+    if (!IsRegular(file, facts)) return file;
 
     std::vector<unsigned char> bytes;
     wxLogNull quiet;  // an unreadable file is this check's finding, not a log line
