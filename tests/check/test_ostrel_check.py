@@ -68,7 +68,9 @@ CONFIG_CASES = [
 @pytest.mark.parametrize("fixture, status, lines", CONFIG_CASES,
                          ids=[c[0] for c in CONFIG_CASES])
 def test_configuration_faults_are_located(tmp_path, fixture, status, lines):
-    root = make_medium(tmp_path, None if fixture == "base" else fixture)
+    # Positions name files relative to the medium, wherever it is mounted.
+    root = make_medium(tmp_path, None if fixture == "base" else fixture,
+                       name="Probe CD (ünïcode) 100%")
     done = check(root)
     assert done.returncode == status, done.stdout + done.stderr
     for line in lines:
@@ -270,6 +272,7 @@ def test_folder_defaults_to_the_current_one(tmp_path):
     (["--verbose"], 64),
     (["one", "two"], 64),
     (["/nonexistent-medium"], 64),
+    ([__file__], 64),
 ])
 def test_usage(args, status):
     done = check(None, *args)
