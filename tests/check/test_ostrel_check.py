@@ -8,6 +8,7 @@ import os
 import re
 import shutil
 import subprocess
+import tempfile
 from pathlib import Path
 
 import pytest
@@ -242,18 +243,27 @@ def test_files_that_will_not_be_installed_are_listed_with_why(tmp_path):
     assert report["installs"]["files"] == 7
 
 
-@pytest.mark.skipif(os.geteuid() == 0, reason="root reads every file")
-def test_unreadable_folder_is_listed(tmp_path):
-    root = make_medium(tmp_path)
-    (root / "locked").mkdir()
-    (root / "locked/file.txt").write_text("x")
-    (root / "locked").chmod(0)
+def test_unreadable_folder_is_listed():
+    # Root reads every folder, so as root the check runs as nobody, on a
+    # medium nobody may walk to.
+    base = Path(tempfile.mkdtemp(prefix="ostrel-check-"))
     try:
-        done = check(root)
+        base.chmod(0o755)
+        root = make_medium(base)
+        (root / "locked").mkdir()
+        (root / "locked/file.txt").write_text("x")
+        (root / "locked").chmod(0)
+        command = [BIN, str(root)]
+        if os.geteuid() == 0:
+            command = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", *command]
+        done = subprocess.run(command, capture_output=True, text=True, timeout=60)
+        assert done.returncode == 2, done.stdout + done.stderr
+        assert re.search(r"^  locked/ +unreadable: .+$", done.stdout, re.M), done.stdout
+        assert f"Installs 5 files, {size_of(root, BASE_FILES)} bytes." in done.stdout
     finally:
-        (root / "locked").chmod(0o755)
-    assert done.returncode == 2
-    assert re.search(r"^  locked/ +unreadable", done.stdout, re.M)
+        if (base / "medium/locked").exists():
+            (base / "medium/locked").chmod(0o755)
+        shutil.rmtree(base)
 
 
 # --- the command line ------------------------------------------------------
