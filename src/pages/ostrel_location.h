@@ -12,9 +12,9 @@ class OstrelLocation : public wxWizardPageSimple {
 
     static wxString GetDefaultLocation();
 
-    // What the installation of this process could not copy; empty when it
-    // has not run or lost nothing.
-    static const CopyFailures& GetInstallFailures();
+    // What the installation could not copy; empty when it has not run or
+    // lost nothing.
+    const CopyFailures& GetInstallFailures() const { return m_installFailures; }
 
   private:
     void OnBrowse(wxCommandEvent& event);
@@ -22,6 +22,9 @@ class OstrelLocation : public wxWizardPageSimple {
 
     wxTextCtrl* m_pathText;
     wxWizard* m_wizard;
+    // The installation runs at most once, whatever it returned.
+    bool m_installDone = false;
+    CopyFailures m_installFailures;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -89,7 +89,6 @@ TEST(Location, RefusedDestinationsKeepTheWizardOnThePage) {
         if (!path.empty() && c.relative != "a file") {
             EXPECT_FALSE(Exists(path));
         }
-        EXPECT_TRUE(OstrelLocation::GetInstallFailures().empty());
     }
 }
 
@@ -195,17 +194,26 @@ TEST(Location, BrowseOkReplacesTheFieldAndCancelKeepsIt) {
     EXPECT_EQ(RunOstrel(), 0);
 }
 
-// A second wizard in the same process finishes without installing again.
-TEST(Location, InstallationRunsAtMostOncePerProcess) {
+// The page installs once, whatever is asked of it later: a second forward
+// page change (another handler could veto the first) installs nothing more.
+TEST(Location, InstallationRunsAtMostOnce) {
     TestMedium medium;
     const wxString first = medium.MakeFolder("first");
     const wxString second = medium.MakeFolder("second");
-    for (const wxString& destination : {first, second}) {
-        WizardScript().Then([&](wxWizard& wizard) { FinishInto(wizard, destination); }).Start();
-        int code = -1;
-        wxTEST_DIALOG(code = RunOstrel(), Completed(medium));
-        EXPECT_EQ(code, 0);
-    }
+    WizardScript()
+        .Then([&](wxWizard& wizard) {
+            GoToDestination(wizard);
+            for (const wxString& destination : {first, second}) {
+                SetDestination(wizard, destination);
+                wxWizardEvent changing(wxEVT_WIZARD_PAGE_CHANGING, wizard.GetId(), true,
+                                       wizard.GetCurrentPage());
+                wizard.GetCurrentPage()->ProcessWindowEvent(changing);
+                EXPECT_TRUE(changing.IsAllowed());
+            }
+            Click(WizardButton(wizard, wxID_CANCEL));
+        })
+        .Start();
+    EXPECT_EQ(RunOstrel(), 0);
     EXPECT_TRUE(Exists(first + "/Test App/config.xml"));
     EXPECT_FALSE(Exists(second + "/Test App"));
 }
@@ -219,15 +227,11 @@ TEST(Location, LostFilesEndWithAnErrorBoxAndTheRestInstalled) {
     WizardScript().Then([&](wxWizard& wizard) { FinishInto(wizard, destination); }).Start();
     int code = -1;
     wxTEST_DIALOG(code = RunOstrel(),
-                  ExpectMessageBox("1 file could not be copied:\n", medium.Values().caption,
-                                   wxOK | wxICON_ERROR, wxOK)
+                  ExpectMessageBox(
+                      "1 file could not be copied:\n" + destination + "/Test App/docs/readme.txt: ",
+                      medium.Values().caption, wxOK | wxICON_ERROR, wxOK)
                       .TextStartingWith());
     EXPECT_EQ(code, 0);
-
-    const CopyFailures& failures = OstrelLocation::GetInstallFailures();
-    ASSERT_EQ(failures.size(), 1u);
-    EXPECT_NE(failures[0].path.Find("readme.txt"), wxNOT_FOUND);
-    EXPECT_FALSE(failures[0].reason.empty());
     EXPECT_TRUE(Exists(destination + "/Test App/config.xml"));
     EXPECT_TRUE(Exists(destination + "/Test App/Uninstall.exe"));
 }

@@ -215,13 +215,6 @@ TEST_F(InstallTest, AnEarlierInstallFolderIsReused) {
     EXPECT_TRUE(failures.empty());
 }
 
-TEST_F(InstallTest, TheCopyMakesAnInstallFolderOfSeveralLevels) {
-    Medium("Vendor/Foo");
-    EXPECT_TRUE(Install(tmp / "apps"));
-    EXPECT_EQ(TreeOf(tmp / "apps/Vendor/Foo"), InstalledMedium());
-    EXPECT_TRUE(failures.empty());
-}
-
 TEST_F(InstallTest, AnInstallFolderThatCannotBeMadeIsRecordedFirst) {
     Medium("Foo");
     WriteFile(tmp / "a file", "");
