@@ -16,15 +16,3 @@ int CheckReport::ExitStatus() const {
     }
     return 0;
 }
-
-const char* SeverityName(CheckReport::Severity severity) {
-    switch (severity) {
-        case CheckReport::Severity::Warning:
-            return "warning";
-        case CheckReport::Severity::Error:
-            return "error";
-        case CheckReport::Severity::FatalError:
-            return "fatal error";
-    }
-    return "error";
-}

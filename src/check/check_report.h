@@ -6,20 +6,11 @@
 #include <optional>
 #include <vector>
 
+#include "config/config_diagnostic.h"
+
 // Everything ostrel-check found about one medium, in the order it is told.
 // Both output forms are written from this alone, so they say the same.
 struct CheckReport {
-    enum class Severity { Warning, Error, FatalError };
-
-    // One message of the parser, where it points.
-    struct Diagnostic {
-        Severity severity = Severity::Error;
-        wxString file;  // relative to the medium where it lies inside it
-        std::uint64_t line = 0;
-        std::uint64_t column = 0;
-        wxString message;
-    };
-
     // Why the wizard would refuse config.xml, when it would.
     enum class ConfigVerdict {
         Usable,
@@ -68,7 +59,8 @@ struct CheckReport {
 
     ConfigVerdict config = ConfigVerdict::Usable;
     wxString configDetail;  // the loader's own words for a refusal, if any
-    std::vector<Diagnostic> diagnostics;
+    // The parser's messages; files inside the medium named relative to it.
+    std::vector<ConfigDiagnostic> diagnostics;
     std::vector<RefusedValue> refusedValues;
     // Empty when config.xml could not be read as a document.
     std::vector<Value> values;
@@ -84,5 +76,3 @@ struct CheckReport {
     // 0 everything fine, 1 config.xml refused, 2 something missing or left out.
     int ExitStatus() const;
 };
-
-const char* SeverityName(CheckReport::Severity severity);

@@ -16,7 +16,7 @@ std::string Utf8(const wxString& text) {
 
 json Config(const CheckReport& report) {
     json diagnostics = json::array();
-    for (const CheckReport::Diagnostic& d : report.diagnostics) {
+    for (const ConfigDiagnostic& d : report.diagnostics) {
         diagnostics.push_back({{"file", Utf8(d.file)},
                                {"line", d.line},
                                {"column", d.column},

@@ -9,7 +9,9 @@ namespace {
 using Report = CheckReport;
 using State = CheckReport::MediumFile::State;
 
-wxString Location(const Report::Diagnostic& d) {
+// FILE:LINE:COLUMN, or FILE alone for a problem with no position.
+wxString Location(const ConfigDiagnostic& d) {
+    if (d.line == 0) return d.file;
     return wxString::Format("%s:%llu:%llu", d.file, static_cast<unsigned long long>(d.line),
                             static_cast<unsigned long long>(d.column));
 }
@@ -20,8 +22,8 @@ wxString RefusalText(const Report& report) {
         case Report::ConfigVerdict::Usable:
             return wxString();
         case Report::ConfigVerdict::Missing:
-            return "config.xml: error: " +
-                   (report.configDetail.empty() ? wxString("missing") : report.configDetail);
+            return "config.xml: error: the wizard needs config.xml, and it and every grammar "
+                   "or entity it names must be regular files";
         case Report::ConfigVerdict::NoGrammar:
             return "config.xml: error: a grammar is required: the wizard validates config.xml "
                    "and refuses a document that declares none. Declare a DTD "
@@ -30,12 +32,10 @@ wxString RefusalText(const Report& report) {
                    "2001/XMLSchema-instance\" xsi:noNamespaceSchemaLocation=\"config.xsd\" on "
                    "the root element), stored on the medium.";
         case Report::ConfigVerdict::NonLocalGrammar:
-            return "config.xml: error: " +
-                   (report.configDetail.empty()
-                        ? wxString("a grammar or entity is named by a network location; "
-                                   "the wizard reads only files on the medium")
-                        : report.configDetail);
+            return "config.xml: error: a grammar or entity is named by a network location; "
+                   "the wizard reads only files on the medium";
         case Report::ConfigVerdict::Invalid:
+            if (!report.configDetail.empty()) return "config.xml: error: " + report.configDetail;
             return "config.xml: error: the parser reported errors; the wizard refuses the file";
         case Report::ConfigVerdict::ValueRefused:
             return "config.xml: error: a value would put files or menu entries outside their "
@@ -95,7 +95,7 @@ wxString ReportText(const Report& report) {
     wxString out;
     out += "Checking the medium in " + report.folder + "\n\n";
 
-    for (const Report::Diagnostic& d : report.diagnostics) {
+    for (const ConfigDiagnostic& d : report.diagnostics) {
         out += Location(d) + ": " + SeverityName(d.severity) + ": " + d.message + "\n";
     }
     for (const Report::RefusedValue& refused : report.refusedValues) {
@@ -109,7 +109,8 @@ wxString ReportText(const Report& report) {
     }
 
     if (!report.values.empty()) {
-        out += "\nValues the wizard uses:\n";
+        out += report.WizardStarts() ? "\nValues the wizard uses:\n"
+                                     : "\nValues (the wizard would not use them):\n";
         for (const Report::Value& value : report.values) {
             out += "  " + Padded(value.key, 14);
             if (!value.present) {
