@@ -22,11 +22,13 @@ void ShowConfigError(const wxString& text, const wxString& caption) {
 
 void ShowOutcome(const OstrelLocation& location) {
     const wxString caption = xmlConfig::GetValue(ConfigKey::Caption);
-    const CopyFailures& failures = location.GetInstallFailures();
-    if (failures.empty()) {
+    const CopyFailures& copyFailures = location.GetInstallFailures();
+    const CopyFailures& shortcutFailures = location.GetShortcutFailures();
+    if (copyFailures.empty() && shortcutFailures.empty()) {
         wxMessageBox(wxGetTranslation(Text::Completed), caption, wxOK | wxICON_INFORMATION);
     } else {
-        wxMessageBox(DescribeCopyFailures(failures), caption, wxOK | wxICON_ERROR);
+        wxMessageBox(DescribeInstallFailures(copyFailures, shortcutFailures), caption,
+                     wxOK | wxICON_ERROR);
     }
 }
 }  // namespace

@@ -77,7 +77,7 @@ void OstrelLocation::OnPageChanging(wxWizardEvent& event) {
     const wxString source = wxGetCwd();
     if (!m_installDone) {
         ProgressDialogObserver observer;
-        OstrelCopier::Install(source, path, observer, m_installFailures);
+        OstrelCopier::Install(source, path, observer, m_installFailures, &m_shortcutFailures);
         m_installDone = true;
     }
 }

@@ -218,6 +218,22 @@ TEST(Location, InstallationRunsAtMostOnce) {
     EXPECT_FALSE(Exists(second + "/Test App"));
 }
 
+// Menu entries the user does not get are not reported as success either.
+TEST(Location, UnwrittenMenuEntriesEndWithAnErrorBox) {
+    TestMedium medium;
+    const wxString destination = medium.MakeFolder("dest");
+    medium.MakeFolder("data-home/applications/Test Tools/Test App.desktop/keep");
+    WizardScript().Then([&](wxWizard& wizard) { FinishInto(wizard, destination); }).Start();
+    int code = -1;
+    wxTEST_DIALOG(code = RunOstrel(),
+                  ExpectMessageBox("1 menu entry could not be written:\n" + medium.Root() +
+                                       "/data-home/applications/Test Tools/Test App.desktop: ",
+                                   medium.Values().caption, wxOK | wxICON_ERROR, wxOK)
+                      .TextStartingWith());
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(Exists(destination + "/Test App/config.xml"));
+}
+
 // Lost files are not reported as success: the box names them instead.
 TEST(Location, LostFilesEndWithAnErrorBoxAndTheRestInstalled) {
     TestMedium medium;
