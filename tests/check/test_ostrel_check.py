@@ -174,6 +174,8 @@ def test_clean_medium_counts_every_installed_file(tmp_path):
     assert done.stdout.rstrip().endswith("Result: the medium is ready.")
 
     _, report = check_json(root)
+    assert list(report) == ["folder", "exit_status", "config", "values",
+                            "missing_or_empty_keys", "files", "not_installed", "installs"]
     assert report["installs"] == {"files": 5, "bytes": size_of(root, BASE_FILES)}
     assert report["not_installed"] == []
     assert [f["state"] for f in report["files"]] == ["fine", "fine", "fine"]
