@@ -58,6 +58,7 @@ CONFIG_CASES = [
     # fixture, exit status, lines the text form must hold (regular expressions)
     ("base", 0, [r"^config\.xml: valid$"]),
     ("schema", 0, [r"^config\.xml: valid$"]),
+    ("warnings_only", 0, [r"^config\.xml:12:\d+: warning: .*Undeclared", r"^config\.xml: valid$"]),
     ("no_grammar", 1, [r"^config\.xml: error: a grammar is required.*<!DOCTYPE.*"
                        r"xsi:noNamespaceSchemaLocation"]),
     ("forbidden_element", 1, [r"^config\.xml:14:\d+: error: .*Version"]),
