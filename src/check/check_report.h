@@ -27,7 +27,7 @@ struct CheckReport {
         wxString text;         // exactly as the wizard gets it
     };
 
-    struct RefusedValue {
+    struct ValueProblem {
         wxString key;
         wxString text;
         wxString reason;
@@ -61,7 +61,10 @@ struct CheckReport {
     wxString configDetail;  // the loader's own words for a refusal, if any
     // The parser's messages; files inside the medium named relative to it.
     std::vector<ConfigDiagnostic> diagnostics;
-    std::vector<RefusedValue> refusedValues;
+    std::vector<ValueProblem> refusedValues;
+    // Values the wizard takes, but whose names the file system refuses: the
+    // install folder or a menu entry would not be made.
+    std::vector<ValueProblem> unusableValues;
     // Empty when config.xml could not be read as a document.
     std::vector<Value> values;
 
