@@ -3,7 +3,6 @@
 #include <wx/string.h>
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "config/config_diagnostic.h"
@@ -58,14 +57,14 @@ struct CheckReport {
     wxString folder;
 
     ConfigVerdict config = ConfigVerdict::Usable;
-    wxString configDetail;  // the loader's own words for a refusal, if any
+    wxString configDetail;  // why the parse itself failed, when the library threw
     // The parser's messages; files inside the medium named relative to it.
     std::vector<ConfigDiagnostic> diagnostics;
     std::vector<ValueProblem> refusedValues;
     // Values the wizard takes, but whose names the file system refuses: the
     // install folder or a menu entry would not be made.
     std::vector<ValueProblem> unusableValues;
-    // Empty when config.xml could not be read as a document.
+    // Empty when config.xml could not be read to its end.
     std::vector<Value> values;
 
     std::vector<MediumFile> files;
