@@ -16,6 +16,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES OSTREL_WINDOWS_PREFIX)
+# wx-config names zlib and libjpeg by -l alone; they live in prefixes of
+# their own.
+foreach(prefix IN LISTS OSTREL_WINDOWS_PREFIX)
+    string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " -L${prefix}/lib")
+endforeach()
 
 # Tests run under Wine.
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)

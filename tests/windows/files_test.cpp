@@ -53,7 +53,8 @@ TEST(Folders, OneLevelOrEveryLevel) {
 
     EXPECT_TRUE(MakeFolderTree(Wx(tmp / "zwei\\drei\\日本\\"), &reason)) << reason;
     EXPECT_TRUE(FolderExists(Wx(tmp / "zwei\\drei\\日本")));
-    EXPECT_TRUE(MakeFolderTree(Wx(tmp.path()) + "/vier/fünf", &reason)) << reason;
+    EXPECT_TRUE(MakeFolderTree(Wx(tmp.path()) + wxString::FromUTF8("/vier/fünf"), &reason))
+        << reason;
     EXPECT_TRUE(FolderExists(Wx(tmp / "vier\\fünf")));
 
     const fs::path deep = DeepFolder(tmp.path());
@@ -125,10 +126,17 @@ TEST(FileCopy, ReplacesWholeFilesAndLosesNone) {
     EXPECT_FALSE(CopyFileReplacing(Wx(tmp / "source ü"), Wx(tmp / "no folder\\x"), &reason));
     EXPECT_FALSE(reason.empty());
 
+    EXPECT_TRUE(NoTemporaryFiles(tmp.path()));
+
+    // Past MAX_PATH; the library's own walk cannot follow there, so the
+    // result is looked up by its extended name.
     const fs::path deep = DeepFolder(tmp.path());
     ASSERT_TRUE(MakeFolderTree(Wx(deep)));
     EXPECT_TRUE(CopyFileReplacing(Wx(tmp / "source ü"), Wx(deep / L"long.txt"), &reason)) << reason;
-    EXPECT_TRUE(NoTemporaryFiles(tmp.path()));
+    const std::wstring extended = L"\\\\?\\" + (deep / L"long.txt").wstring();
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    ASSERT_TRUE(GetFileAttributesExW(extended.c_str(), GetFileExInfoStandard, &data));
+    EXPECT_EQ(data.nFileSizeLow, 11u);
 }
 
 // The engine over the Windows layer: the tree arrives whole, hidden and

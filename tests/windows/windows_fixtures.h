@@ -60,9 +60,11 @@ class TempFolder {
         fs::create_directories(m_path);
     }
     ~TempFolder() {
+        // Attributes such as read-only would keep files from being removed.
         std::error_code ignored;
-        for (const auto& entry : fs::recursive_directory_iterator(m_path, ignored)) {
-            SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
+        for (auto it = fs::recursive_directory_iterator(m_path, ignored);
+             it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+            SetFileAttributesW(it->path().c_str(), FILE_ATTRIBUTE_NORMAL);
         }
         fs::remove_all(m_path, ignored);
     }
