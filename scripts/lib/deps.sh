@@ -58,66 +58,75 @@ deps_apt_install() {
         apt-get -o DPkg::Lock::Timeout=900 install -y -qq "${missing[@]}" >&2
 }
 
+# apt's configuration folder; tests point it elsewhere.
+_deps_apt_etc() {
+    printf '%s\n' "${OSTREL_APT_ETC:-/etc/apt}"
+}
+
 # True when some configured apt source already offers source packages.
 deps_have_deb_src() {
-    local f
-    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    local etc f
+    etc="$(_deps_apt_etc)"
+    for f in "$etc/sources.list" "$etc"/sources.list.d/*.list; do
         [ -f "$f" ] && grep -Eq '^[[:space:]]*deb-src[[:space:]]' "$f" && return 0
     done
-    for f in /etc/apt/sources.list.d/*.sources; do
+    for f in "$etc"/sources.list.d/*.sources; do
         [ -f "$f" ] && grep -Eiq '^Types:.*[[:space:]]deb-src([[:space:]]|$)' "$f" && return 0
     done
     return 1
 }
 
-# Writes deb-src twins of the system's Debian archive entries into one file
-# (two for one-line entries) of our own; the system's files stay untouched, then updates apt's lists
-# once. Does nothing when source entries are already configured.
+# Prints deb-src twins of the Debian archive's entries: "sources" for the
+# deb822 files, "list" for one-line entries. Third-party repositories are
+# left out (they rarely publish sources), and so are disabled entries.
+deps_deb_src_entries() {
+    local format=$1 etc f
+    etc="$(_deps_apt_etc)"
+    if [ "$format" = sources ]; then
+        for f in "$etc"/sources.list.d/*.sources; do
+            [ -f "$f" ] || continue
+            awk -v RS='' '
+                /(^|\n)Types:[^\n]*deb([ \t]|\n|$)/ &&
+                (/debian-archive-keyring/ || /(^|\n)URIs:[^\n]*\/debian(-security)?\/?([ \t]|\n|$)/) &&
+                !/(^|\n)Enabled:[ \t]*no/ {
+                    n = split($0, lines, "\n")
+                    for (i = 1; i <= n; i++) {
+                        if (lines[i] ~ /^Types:/) lines[i] = "Types: deb-src"
+                        if (lines[i] !~ /^#/) printf "%s\n", lines[i]
+                    }
+                    printf "\n"
+                }' "$f"
+        done
+    else
+        for f in "$etc/sources.list" "$etc"/sources.list.d/*.list; do
+            [ -f "$f" ] || continue
+            grep -E '^[[:space:]]*deb[[:space:]].*/debian(-security)?/?[[:space:]]' "$f" |
+                sed -E 's/^[[:space:]]*deb[[:space:]]+/deb-src /' || true
+        done
+    fi
+}
+
+# Adds deb-src twins of the system's Debian archive entries, in files of our
+# own (the system's files stay untouched), and updates apt's lists once.
+# Does nothing when source entries are configured already.
 deps_ensure_deb_src() {
     deps_have_deb_src || deps_with_lock apt-sources _deps_add_deb_src
 }
 
 _deps_add_deb_src() {
     deps_have_deb_src && return 0
-    local out=/etc/apt/sources.list.d/ostrel-deb-src.sources
-    local tmp
-    tmp="$(mktemp)"
-    local f
-    for f in /etc/apt/sources.list.d/*.sources; do
-        [ -f "$f" ] || continue
-        # Only stanzas of the Debian archive itself, found by its keyring:
-        # a third-party repository rarely publishes sources.
-        awk -v RS='' '
-            /(^|\n)Types:[^\n]*deb([ \t]|\n|$)/ && /debian-archive-keyring/ &&
-            !/(^|\n)Enabled:[ \t]*no/ {
-                n = split($0, lines, "\n")
-                for (i = 1; i <= n; i++) {
-                    if (lines[i] ~ /^Types:/) lines[i] = "Types: deb-src"
-                    if (lines[i] !~ /^#/) printf "%s\n", lines[i]
-                }
-                printf "\n"
-            }' "$f" >>"$tmp"
-    done
-    local tmplist
-    tmplist="$(mktemp)"
-    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-        [ -f "$f" ] || continue
-        grep -E '^[[:space:]]*deb[[:space:]].*/debian(-security)?/?[[:space:]]' "$f" |
-            sed -E 's/^[[:space:]]*deb[[:space:]]/deb-src /' >>"$tmplist" || true
-    done
-    if ! grep -q '^Types: deb-src' "$tmp" && ! [ -s "$tmplist" ]; then
-        rm -f "$tmp" "$tmplist"
-        deps_die "no Debian archive entry in /etc/apt to derive a deb-src entry from"
-    fi
-    if grep -q '^Types: deb-src' "$tmp"; then
+    local etc out format entries added=0
+    etc="$(_deps_apt_etc)"
+    for format in sources list; do
+        entries="$(deps_deb_src_entries "$format")"
+        [ -n "$entries" ] || continue
+        out="$etc/sources.list.d/ostrel-deb-src.$format"
         deps_log "adding source package entries: $out"
-        deps_as_root install -m 0644 "$tmp" "$out"
-    fi
-    if [ -s "$tmplist" ]; then
-        deps_log "adding source package entries: ${out%.sources}.list"
-        deps_as_root install -m 0644 "$tmplist" "${out%.sources}.list"
-    fi
-    rm -f "$tmp" "$tmplist"
+        printf '%s\n' "$entries" | deps_as_root tee "$out" >/dev/null
+        deps_as_root chmod 0644 "$out"
+        added=1
+    done
+    [ "$added" = 1 ] || deps_die "no Debian archive entry in $etc to derive a deb-src entry from"
     deps_as_root apt-get -o DPkg::Lock::Timeout=900 update -qq
 }
 
