@@ -6,6 +6,7 @@
 #   src/<package>_<version>/     unpacked source, Debian's patches applied
 #   <target>/<name>-<key>/       install prefix (complete once .complete exists)
 #   <target>/.work/<name>-<key>/ scratch build folder, removed after success
+#   <target>/.work/<name>-<key>.log  the build's output
 #   locks/                       flock files, so parallel runs build once
 #
 # Sourced by scripts/deps; messages go to stderr, results to stdout.
@@ -191,8 +192,12 @@ _deps_build_locked() {
     [ -f "$prefix/.complete" ] && return 0
     rm -rf "$prefix" "$work"
     mkdir -p "$prefix" "$work"
-    local start=$SECONDS
-    "$@" "$prefix" "$work" || deps_die "building $(basename "$prefix") failed (work folder: $work)"
+    local start=$SECONDS log="$work.log"
+    # The full log stays beside the work folder; only its end is shown on failure.
+    if ! "$@" "$prefix" "$work" >"$log" 2>&1; then
+        tail -n 40 "$log" >&2
+        deps_die "building $(basename "$prefix") failed (log: $log, work folder: $work)"
+    fi
     rm -rf "$work"
     touch "$prefix/.complete"
     deps_log "built $(basename "$prefix") in $((SECONDS - start)) s"
