@@ -193,8 +193,14 @@ _deps_build_locked() {
     rm -rf "$prefix" "$work"
     mkdir -p "$prefix" "$work"
     local start=$SECONDS log="$work.log"
-    # The full log stays beside the work folder; only its end is shown on failure.
-    if ! "$@" "$prefix" "$work" >"$log" 2>&1; then
+    # The full log stays beside the work folder; only its end is shown on
+    # failure. Run apart, not as a condition, so that any failing command
+    # of the builder stops it (errexit is off inside a condition).
+    (
+        set -e
+        "$@" "$prefix" "$work"
+    ) >"$log" 2>&1 &
+    if ! wait $!; then
         tail -n 40 "$log" >&2
         deps_die "building $(basename "$prefix") failed (log: $log, work folder: $work)"
     fi

@@ -96,7 +96,7 @@ BUILDER = """
 builder() {  # builder COUNT PREFIX WORK
     echo run >>"$1"
     sleep 1
-    [ ! -e "$1.fail" ] || return 1
+    test ! -e "$1.fail"  # a failure before the last command counts too
     mkdir -p "$2/lib" && touch "$2/lib/libprobe.a" "$3/object.o"
 }
 """
