@@ -47,8 +47,8 @@ class CountingObserver : public CopyObserver {
         m_count = count;
         Timed([&] { m_inner.OnCopyBegin(count); });
     }
-    void OnCopyFile(int index) override {
-        Timed([&] { m_inner.OnCopyFile(index); });
+    void OnCopyProgress(int done) override {
+        Timed([&] { m_inner.OnCopyProgress(done); });
     }
     void OnCopyEnd() override {
         Timed([&] { m_inner.OnCopyEnd(); });

@@ -1,11 +1,12 @@
 #include <wx/log.h>
 
+#include "install/copy_pool.h"
 #include "install/ostrel_copier.h"
 #include "platform/file_copy.h"
 #include "platform/file_listing.h"
 
 void OstrelCopier::CopyFiles(wxString source, wxString destination, CopyObserver& observer,
-                             CopyFailures& failures) {
+                             CopyFailures& failures, int workers) {
     FileList files;
     std::vector<ListingError> unreadable;
     const int count = ListFiles(source, files, &unreadable);
@@ -19,15 +20,19 @@ void OstrelCopier::CopyFiles(wxString source, wxString destination, CopyObserver
     observer.OnCopyBegin(count);
     {
         wxLogNull noLog;
-        const FolderCopy copy(source, destination);
-        for (int i = 0; i < count; ++i) {
-            const auto entry = static_cast<std::size_t>(i);
-            wxString reason;
-            const bool folderReady = copy.MakeTargetFolder(files, entry, &reason);
-            observer.OnCopyFile(i);
-            if (!folderReady || !copy.Copy(files, entry, &reason)) {
-                failures.push_back({copy.TargetPath(files, entry), reason});
+        observer.OnCopyProgress(0);
+        if (count > 0) {
+            TreeCopy tree(source, destination);
+            CopyPool pool(files, tree, workers > 0 ? workers : CopyPool::DefaultWorkers());
+            // This thread keeps the progress dialog served while the
+            // workers copy.
+            while (!pool.WaitFor(CopyObserver::kProgressInterval)) {
+                observer.OnCopyProgress(pool.Done());
             }
+            for (const auto& [file, error] : pool.Failures()) {
+                failures.push_back({destination + files.Text(file), FileErrorText(error)});
+            }
+            observer.OnCopyProgress(count);
         }
         observer.OnCopyEnd();
     }

@@ -2,6 +2,7 @@
 
 #include <wx/string.h>
 
+#include <chrono>
 #include <vector>
 
 // What the installation could not do: one entry per file that was not
@@ -13,15 +14,20 @@ struct CopyFailure {
 using CopyFailures = std::vector<CopyFailure>;
 
 // Watches a copy as it runs. The progress dialog is one observer, a test
-// recorder another. The engine calls OnCopyBegin once with the number of
-// files, OnCopyFile with 0, 1, ..., count-1 before each file, then
-// OnCopyEnd; and OnInstallBegin / OnInstallEnd around the whole installation.
+// recorder another. Every call comes on the thread that called the engine:
+// OnInstallBegin / OnInstallEnd around the whole installation; OnCopyBegin
+// once with the number of files; OnCopyProgress with the number of files
+// finished so far, 0 first, never less than before, the count last, and
+// while files are copied at least once per kProgressInterval so that the
+// window system stays served; then OnCopyEnd.
 class CopyObserver {
   public:
+    static constexpr std::chrono::milliseconds kProgressInterval{50};
+
     virtual ~CopyObserver() = default;
     virtual void OnInstallBegin() {}
     virtual void OnCopyBegin(int /*count*/) {}
-    virtual void OnCopyFile(int /*index*/) {}
+    virtual void OnCopyProgress(int /*done*/) {}
     virtual void OnCopyEnd() {}
     virtual void OnInstallEnd() {}
 };

@@ -18,9 +18,9 @@ class OstrelCopier : public wxObject {
                         CopyFailures& failures);
 
     // Copies every listed file below `source` into `destination`; both end
-    // with a separator.
+    // with a separator. `workers` threads copy (0: the default number).
     static void CopyFiles(wxString source, wxString destination, CopyObserver& observer,
-                          CopyFailures& failures);
+                          CopyFailures& failures, int workers = 0);
 
     // Writes one shortcut; `linkPath` carries no extension.
     static bool CreateShortcut(wxString target, wxString linkPath, wxString description);

@@ -4,10 +4,6 @@
 
 #include "app/texts.h"
 
-namespace {
-ProgressDialogObserver::Stats s_lastStats;
-}  // namespace
-
 ProgressDialogObserver::ProgressDialogObserver(Clock clock) : m_clock(std::move(clock)) {}
 
 ProgressDialogObserver::~ProgressDialogObserver() = default;
@@ -23,13 +19,12 @@ void ProgressDialogObserver::OnCopyBegin(int count) {
     m_dialog = std::make_unique<wxProgressDialog>(Text::CopyingTitle, Text::CopyingMessage, count,
                                                   nullptr, wxPD_APP_MODAL);
     m_stats.dialogShown = m_dialog->IsShown();
-    s_lastStats = m_stats;
 }
 
-void ProgressDialogObserver::OnCopyFile(int index) {
+void ProgressDialogObserver::OnCopyProgress(int done) {
     // The maximum would put the dialog in its finished state, which waits
     // for the user.
-    if (!m_dialog || index < 0 || index >= m_stats.maximum) {
+    if (!m_dialog || done < 0 || done >= m_stats.maximum) {
         return;
     }
     const auto now = m_clock();
@@ -37,14 +32,11 @@ void ProgressDialogObserver::OnCopyFile(int index) {
         return;
     }
     m_lastUpdate = now;
-    m_dialog->Update(index, Text::CopyingMessage);
+    m_dialog->Update(done, Text::CopyingMessage);
     ++m_stats.updates;
-    m_stats.lastValue = index;
-    s_lastStats = m_stats;
+    m_stats.lastValue = done;
 }
 
 void ProgressDialogObserver::OnCopyEnd() { m_dialog.reset(); }
 
 void ProgressDialogObserver::OnInstallEnd() { m_busy.reset(); }
-
-const ProgressDialogObserver::Stats& ProgressDialogObserver::LastStats() { return s_lastStats; }

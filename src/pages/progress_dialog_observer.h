@@ -11,13 +11,13 @@
 class wxProgressDialog;
 
 // Shows an installation to the user: the hourglass for the whole of it and
-// an application-modal progress dialog during the copy. The engine reports
-// every file; the dialog is repainted no more often than a person can see,
-// because each repaint costs more than copying a small file.
+// an application-modal progress dialog during the copy. The dialog is
+// repainted no more often than a person can see, because each repaint costs
+// more than copying a small file; each repaint also serves the window system.
 class ProgressDialogObserver : public CopyObserver {
   public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
-    static constexpr std::chrono::milliseconds kRepaintInterval{50};
+    static constexpr std::chrono::milliseconds kRepaintInterval = kProgressInterval;
 
     // What reached the dialog during the last copy.
     struct Stats {
@@ -33,15 +33,11 @@ class ProgressDialogObserver : public CopyObserver {
 
     void OnInstallBegin() override;
     void OnCopyBegin(int count) override;
-    void OnCopyFile(int index) override;
+    void OnCopyProgress(int done) override;
     void OnCopyEnd() override;
     void OnInstallEnd() override;
 
     const Stats& GetStats() const { return m_stats; }
-
-    // The figures of the most recent copy in this process, for tests that
-    // cannot reach the observer a page creates.
-    static const Stats& LastStats();
 
   private:
     Clock m_clock;

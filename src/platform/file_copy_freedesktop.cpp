@@ -1,10 +1,15 @@
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <mutex>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/file_copy.h"
@@ -15,17 +20,25 @@
 namespace {
 
 constexpr std::size_t kChunk = std::size_t{1} << 30;
+constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 
 class Descriptor {
   public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor() {
-        if (m_fd >= 0) close(m_fd);
-    }
+    explicit Descriptor(int fd = -1) : m_fd(fd) {}
+    ~Descriptor() { Reset(); }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
 
     int get() const { return m_fd; }
+    void Reset(int fd = -1) {
+        if (m_fd >= 0) close(m_fd);
+        m_fd = fd;
+    }
+    int Release() {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
     // Closing reports the last write errors on some file systems.
     int Close() {
         const int result = close(m_fd);
@@ -37,127 +50,418 @@ class Descriptor {
     int m_fd;
 };
 
+FileError SystemError(int code) { return {FileError::System, code}; }
+FileError LastError() { return SystemError(errno); }
+
 // The kernel refuses these combinations of files and file systems; a plainer
 // way of copying still works for them.
 bool Unsupported(int error) {
     return error == EXDEV || error == ENOSYS || error == EOPNOTSUPP || error == EINVAL;
 }
 
-int CopyByReadWrite(int in, int out) {
-    std::vector<char> buffer(std::size_t{1} << 17);
-    for (;;) {
-        const ssize_t got = read(in, buffer.data(), buffer.size());
-        if (got == 0) return 0;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put = write(out, buffer.data() + done, static_cast<size_t>(got - done));
-            if (put < 0) {
-                if (errno == EINTR) continue;
-                return errno;
-            }
-            done += put;
-        }
+struct FileId {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const FileId& other) const {
+        return device == other.device && inode == other.inode;
     }
+};
+struct FileIdHash {
+    std::size_t operator()(const FileId& id) const {
+        return std::hash<ino_t>()(id.inode) * 31 + std::hash<dev_t>()(id.device);
+    }
+};
+
+// The part of a copy that every thread shares: which ways of copying the
+// file systems refused, and which files this copy has written.
+struct Shared {
+    std::atomic<bool> noKernelCopy{false};
+    std::atomic<bool> noAnonymousFiles{false};
+    std::mutex lock;  // held while a name is checked and then replaced
+    std::unordered_set<FileId, FileIdHash> written;
+    bool tracksWritten = false;
+
+    void Written(const struct stat& st) {
+        if (!tracksWritten) return;
+        std::lock_guard<std::mutex> guard(lock);
+        written.insert({st.st_dev, st.st_ino});
+    }
+};
+
+enum class Method { Kernel, SendFile, ReadWrite };
+
+// Moves up to `length` bytes from the current offset of `in` to that of `out`.
+ssize_t Move(Method method, int in, int out, std::size_t length) {
+    switch (method) {
+        case Method::Kernel:
+            return copy_file_range(in, nullptr, out, nullptr, length, 0);
+        case Method::SendFile:
+            return sendfile(out, in, nullptr, length);
+        case Method::ReadWrite:
+            break;
+    }
+    thread_local std::vector<char> buffer(std::size_t{1} << 17);
+    const ssize_t got = read(in, buffer.data(), std::min(length, buffer.size()));
+    if (got <= 0) return got;
+    for (ssize_t done = 0; done < got;) {
+        const ssize_t put = write(out, buffer.data() + done, static_cast<size_t>(got - done));
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        done += put;
+    }
+    return got;
 }
 
-// Copies the rest of `in` to `out`, each from its current offset, so every
-// fallback carries on where the one before stopped. Returns 0 or an errno.
-int CopyData(int in, int out, off_t size) {
+// Copies `length` bytes from the current offsets. With `probe`, one byte more
+// is asked for, so that a source that grew is seen without another call.
+// Every fallback carries on where the one before stopped.
+FileError CopyStream(int in, int out, off_t length, bool probe, Shared& shared) {
+    Method method = shared.noKernelCopy ? Method::SendFile : Method::Kernel;
     off_t copied = 0;
     for (;;) {
-        const ssize_t n = copy_file_range(in, nullptr, out, nullptr, kChunk, 0);
+        const off_t remaining = length - copied + (probe ? 1 : 0);
+        const std::size_t request = static_cast<std::size_t>(std::min<off_t>(remaining, kChunk));
+        if (request == 0) return {};
+        const ssize_t n = Move(method, in, out, request);
         if (n > 0) {
             copied += n;
+            if (copied > length) return {FileError::ChangedSize, 0};
+            if (copied == length && (!probe || static_cast<std::size_t>(n) < request)) return {};
             continue;
         }
-        // Some file systems report an empty file through this call alone.
-        if (n == 0 && (copied > 0 || size == 0)) return 0;
-        if (n == 0) break;
+        if (n == 0) {
+            if (copied == length) return {};
+            // Some file systems report an unsupported copy this way.
+            if (copied == 0 && method != Method::ReadWrite) {
+                method = method == Method::Kernel ? Method::SendFile : Method::ReadWrite;
+                continue;
+            }
+            return {FileError::ChangedSize, 0};
+        }
         if (errno == EINTR) continue;
-        if (Unsupported(errno)) break;
-        return errno;
+        if (method == Method::ReadWrite || !Unsupported(errno)) return LastError();
+        if (method == Method::Kernel) {
+            if (errno == EXDEV || errno == ENOSYS) shared.noKernelCopy = true;
+            method = Method::SendFile;
+        } else {
+            method = Method::ReadWrite;
+        }
     }
-    for (;;) {
-        const ssize_t n = sendfile(out, in, nullptr, kChunk);
-        if (n > 0) continue;
-        if (n == 0) return 0;
-        if (errno == EINTR) continue;
-        if (Unsupported(errno)) break;
-        return errno;
-    }
-    return CopyByReadWrite(in, out);
 }
 
-bool Fail(wxString* reason, const wxString& why) {
-    if (reason) *reason = why;
-    return false;
+// Copies only the data regions of a file with holes, leaving the holes.
+FileError CopySparse(int in, int out, off_t size, Shared& shared) {
+    off_t position = 0;
+    while (position < size) {
+        const off_t data = lseek(in, position, SEEK_DATA);
+        if (data < 0 && errno == ENXIO) break;  // only a hole is left
+        if (data < 0) return LastError();
+        if (data >= size) break;
+        off_t hole = lseek(in, data, SEEK_HOLE);
+        if (hole < 0) return LastError();
+        hole = std::min(hole, size);
+        if (lseek(in, data, SEEK_SET) < 0 || lseek(out, data, SEEK_SET) < 0) return LastError();
+        if (const FileError error = CopyStream(in, out, hole - data, false, shared)) return error;
+        position = hole;
+    }
+    if (ftruncate(out, size) != 0) return LastError();
+    struct stat after;
+    if (fstat(in, &after) != 0) return LastError();
+    if (after.st_size != size) return {FileError::ChangedSize, 0};
+    return {};
 }
 
-bool Fail(wxString* reason, int error) { return Fail(reason, ErrorText(error)); }
+FileError CopyContents(int in, int out, const struct stat& source, Shared& shared) {
+    // Fewer blocks than the size needs: there are holes worth keeping.
+    const bool sparse = source.st_size > 0 && source.st_blocks * 512 < source.st_size;
+    if (sparse) {
+        const FileError error = CopySparse(in, out, source.st_size, shared);
+        // A file system that cannot tell holes: copy it whole instead.
+        if (!(error.kind == FileError::System && (error.code == EINVAL || error.code == ENXIO))) {
+            return error;
+        }
+        if (lseek(in, 0, SEEK_SET) < 0 || lseek(out, 0, SEEK_SET) < 0 || ftruncate(out, 0) != 0) {
+            return LastError();
+        }
+    }
+    return CopyStream(in, out, source.st_size, true, shared);
+}
+
+bool ProcAvailable() {
+    static const bool available = access("/proc/self/fd", X_OK) == 0;
+    return available;
+}
+
+// Puts the complete temporary file (named `temporary`, or anonymous when
+// that is empty and `out` is open) at `name`, replacing what is there
+// unless that is a file this copy wrote or a folder.
+FileError Place(int folder, Descriptor& out, std::string temporary, const char* name,
+                const struct stat& source, Shared& shared) {
+    if (temporary.empty()) {
+        char path[64];
+        snprintf(path, sizeof path, "/proc/self/fd/%d", out.get());
+        if (linkat(AT_FDCWD, path, folder, name, AT_SYMLINK_FOLLOW) == 0) {
+            if (const int error = out.Close()) {
+                unlinkat(folder, name, 0);
+                return SystemError(error);
+            }
+            return {};
+        }
+        if (errno != EEXIST) return LastError();
+        // Something has the name already: give the file a hidden name and
+        // replace it the usual way.
+        for (int attempt = 0;; ++attempt) {
+            temporary = TemporaryName();
+            if (linkat(AT_FDCWD, path, folder, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) break;
+            if (errno != EEXIST || attempt == 100) return LastError();
+        }
+        if (const int error = out.Close()) {
+            unlinkat(folder, temporary.c_str(), 0);
+            return SystemError(error);
+        }
+    } else if (renameat2(folder, temporary.c_str(), folder, name, RENAME_NOREPLACE) == 0) {
+        return {};
+    } else if (errno != EEXIST && !Unsupported(errno)) {
+        const FileError error = LastError();
+        unlinkat(folder, temporary.c_str(), 0);
+        return error;
+    }
+
+    std::lock_guard<std::mutex> guard(shared.lock);
+    FileError error;
+    struct stat existing;
+    if (fstatat(folder, name, &existing, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT) error = LastError();
+    } else if (existing.st_dev == source.st_dev && existing.st_ino == source.st_ino) {
+        // The file is its own target: it is in place already.
+        unlinkat(folder, temporary.c_str(), 0);
+        return {};
+    } else if (S_ISDIR(existing.st_mode)) {
+        error = SystemError(EISDIR);
+    } else if (shared.written.count({existing.st_dev, existing.st_ino}) != 0) {
+        error = {FileError::SameNameWritten, 0};
+    }
+    if (!error && renameat(folder, temporary.c_str(), folder, name) != 0) error = LastError();
+    if (error) unlinkat(folder, temporary.c_str(), 0);
+    return error;
+}
+
+FileError CopyAt(int sourceFolder, const char* sourceName, int targetFolder, const char* name,
+                 Shared& shared) {
+    // Non-blocking so that a FIFO in place of a file cannot hang the copy.
+    Descriptor in(openat(sourceFolder, sourceName, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (in.get() < 0) return LastError();
+    struct stat source;
+    if (fstat(in.get(), &source) != 0) return LastError();
+    if (!S_ISREG(source.st_mode)) return {FileError::NotRegularFile, 0};
+    const mode_t mode = source.st_mode & 0777;
+
+    // A new file is written anonymously where the file system can, so that
+    // a killed copy leaves nothing behind.
+    Descriptor out;
+    std::string temporary;
+    if (!shared.noAnonymousFiles) {
+        out.Reset(openat(targetFolder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+        if (out.get() < 0 &&
+            (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL || errno == ENOSYS)) {
+            shared.noAnonymousFiles = true;
+        } else if (out.get() < 0) {
+            return LastError();
+        }
+    }
+    if (out.get() < 0) {
+        out.Reset(CreateTemporaryIn(targetFolder, mode, temporary));
+        if (out.get() < 0) return LastError();
+    }
+    const auto discard = [&](FileError error) {
+        out.Reset();
+        if (!temporary.empty()) unlinkat(targetFolder, temporary.c_str(), 0);
+        return error;
+    };
+
+    if (const FileError error = CopyContents(in.get(), out.get(), source, shared)) {
+        return discard(error);
+    }
+    if (shared.tracksWritten) {
+        // Known as written before it has its name, so a worker that meets
+        // the name at once knows it too.
+        struct stat written;
+        if (fstat(out.get(), &written) != 0) return discard(LastError());
+        shared.Written(written);
+    }
+    if (!temporary.empty()) {
+        if (const int error = out.Close()) return discard(SystemError(error));
+    }
+    return Place(targetFolder, out, temporary, name, source, shared);
+}
+
+std::string Directory(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string Base(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Removes this installer's temporary files left in `folder` by a copy that
+// was killed; names of exactly that form only.
+void RemoveStaleTemporaries(int folder) {
+    const int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    DIR* dir = fdopendir(fd);
+    if (!dir) {
+        close(fd);
+        return;
+    }
+    while (const dirent* entry = readdir(dir)) {
+        if ((entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN) &&
+            IsTemporaryName(entry->d_name)) {
+            unlinkat(dirfd(dir), entry->d_name, 0);
+        }
+    }
+    closedir(dir);
+}
 
 }  // namespace
 
-bool CopyFileReplacing(const wxString& from, const wxString& to, wxString* reason) {
-    return CopyNativeFile(ToFileSystem(from), ToFileSystem(to), reason);
-}
-
-FolderCopy::FolderCopy(const wxString& source, const wxString& destination)
-    : m_source(ToFileSystem(source)), m_destination(ToFileSystem(destination)) {}
-
-std::string FolderCopy::Target(const FileList& files, std::size_t i) const {
-    std::string target = m_destination;
-    target.append(files.Native(i));
-    return target;
-}
-
-wxString FolderCopy::TargetPath(const FileList& files, std::size_t i) const {
-    return FromFileSystem(Target(files, i).c_str());
-}
-
-bool FolderCopy::MakeTargetFolder(const FileList& files, std::size_t i, wxString* reason) const {
-    std::string folder = Target(files, i);
-    folder.erase(folder.rfind('/'));
-    return MakeNativeFolderTree(std::move(folder), reason);
-}
-
-bool FolderCopy::Copy(const FileList& files, std::size_t i, wxString* reason) const {
-    std::string source = m_source;
-    source.append(files.Native(i));
-    return CopyNativeFile(source, Target(files, i), reason);
-}
-
-bool CopyNativeFile(const std::string& source, const std::string& target, wxString* reason) {
-    // Non-blocking so that a FIFO in place of a file cannot hang the copy.
-    Descriptor in(open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (in.get() < 0) return Fail(reason, errno);
-    struct stat sourceStat;
-    if (fstat(in.get(), &sourceStat) != 0) return Fail(reason, errno);
-    if (!S_ISREG(sourceStat.st_mode)) return Fail(reason, wxString("Not a regular file"));
-
-    // A link in the target's place is replaced like any file, not written
-    // through.
-    struct stat targetStat;
-    if (lstat(target.c_str(), &targetStat) == 0) {
-        if (targetStat.st_dev == sourceStat.st_dev && targetStat.st_ino == sourceStat.st_ino) {
-            return true;  // The file is its own target: it is in place already.
+int OpenFolderAt(int base, const std::string& path) {
+    const int fd = openat(base, path.empty() ? "." : path.c_str(), kFolderFlags);
+    if (fd >= 0 || errno != ENAMETOOLONG) return fd;
+    // Longer than the system takes at once: one level at a time.
+    Descriptor current(openat(base, path[0] == '/' ? "/" : ".", kFolderFlags));
+    for (std::size_t begin = 0; current.get() >= 0 && begin < path.size();) {
+        std::size_t end = path.find('/', begin);
+        if (end == std::string::npos) end = path.size();
+        if (end > begin) {
+            const std::string level = path.substr(begin, end - begin);
+            current.Reset(openat(current.get(), level.c_str(), kFolderFlags));
         }
-        if (S_ISDIR(targetStat.st_mode)) return Fail(reason, EISDIR);
+        begin = end + 1;
     }
+    return current.Release();
+}
 
-    std::string temporary;
-    Descriptor out(CreateTemporaryBeside(target, sourceStat.st_mode & 0777, temporary));
-    if (out.get() < 0) return Fail(reason, errno);
-
-    int error = CopyData(in.get(), out.get(), sourceStat.st_size);
-    const int closeError = out.Close();
-    if (error == 0) error = closeError;
-    if (error == 0 && rename(temporary.c_str(), target.c_str()) != 0) error = errno;
-    if (error != 0) {
-        unlink(temporary.c_str());
-        return Fail(reason, error);
+wxString FileErrorText(const FileError& error) {
+    switch (error.kind) {
+        case FileError::None:
+            return wxString();
+        case FileError::System:
+            return ErrorText(static_cast<int>(error.code));
+        case FileError::NotRegularFile:
+            return CopyText::NotRegularFile;
+        case FileError::ChangedSize:
+            return CopyText::ChangedSize;
+        case FileError::SameNameWritten:
+            return CopyText::SameNameWritten;
     }
-    return true;
+    return wxString();
+}
+
+bool CopyFileReplacing(const wxString& from, const wxString& to, wxString* reason) {
+    const std::string source = ToFileSystem(from), target = ToFileSystem(to);
+    Descriptor sourceFolder(OpenFolderAt(AT_FDCWD, Directory(source)));
+    Descriptor targetFolder(OpenFolderAt(AT_FDCWD, Directory(target)));
+    Shared shared;
+    FileError error;
+    if (sourceFolder.get() < 0 || targetFolder.get() < 0) {
+        error = LastError();
+    } else {
+        error = CopyAt(sourceFolder.get(), Base(source).c_str(), targetFolder.get(),
+                       Base(target).c_str(), shared);
+    }
+    if (error && reason) *reason = FileErrorText(error);
+    return !error;
+}
+
+struct TreeCopy::State {
+    std::string targetPath;
+    Descriptor source;
+    Descriptor target;
+    int sourceError = 0;
+    int targetError = 0;
+    Shared shared;
+};
+
+TreeCopy::TreeCopy(const wxString& source, const wxString& target)
+    : m_state(std::make_unique<State>()) {
+    m_state->source.Reset(OpenFolderAt(AT_FDCWD, ToFileSystem(source)));
+    if (m_state->source.get() < 0) m_state->sourceError = errno;
+    m_state->targetPath = ToFileSystem(target);
+    m_state->target.Reset(OpenFolderAt(AT_FDCWD, m_state->targetPath));
+    if (m_state->target.get() < 0) m_state->targetError = errno;
+    m_state->shared.tracksWritten = true;
+    if (!ProcAvailable()) m_state->shared.noAnonymousFiles = true;
+}
+
+TreeCopy::~TreeCopy() = default;
+
+FileError TreeCopy::MakeFolder(NativeStringView relative) {
+    std::string path(relative);
+    if (path.empty() && m_state->target.get() < 0) {
+        // The target itself with every missing level, as its files need it.
+        if (const int error = MakeNativeFolderTree(m_state->targetPath)) return SystemError(error);
+        m_state->target.Reset(OpenFolderAt(AT_FDCWD, m_state->targetPath));
+        if (m_state->target.get() < 0) return LastError();
+        m_state->targetError = 0;
+        RemoveStaleTemporaries(m_state->target.get());
+        return {};
+    }
+    if (m_state->target.get() < 0) return SystemError(m_state->targetError);
+    while (!path.empty() && path.back() == '/') path.pop_back();
+    if (!path.empty()) {
+        int made = mkdirat(m_state->target.get(), path.c_str(), 0777);
+        if (made != 0 && errno == ENAMETOOLONG) {
+            Descriptor parent(OpenFolderAt(m_state->target.get(), Directory(path)));
+            if (parent.get() < 0) return LastError();
+            made = mkdirat(parent.get(), Base(path).c_str(), 0777);
+        }
+        if (made == 0) return {};
+        if (errno != EEXIST) return LastError();
+    }
+    Descriptor folder(OpenFolderAt(m_state->target.get(), path));
+    if (folder.get() < 0) return LastError();
+    RemoveStaleTemporaries(folder.get());
+    return {};
+}
+
+struct FolderCopy::State {
+    TreeCopy::State& tree;
+    Descriptor source;
+    Descriptor target;
+    FileError error;
+};
+
+FolderCopy::FolderCopy(const TreeCopy& tree, NativeStringView relative)
+    : m_state(new State{*tree.m_state, Descriptor(), Descriptor(), {}}) {
+    const std::string path(relative);
+    State& s = *m_state;
+    if (s.tree.source.get() < 0) {
+        s.error = SystemError(s.tree.sourceError);
+    } else if (s.tree.target.get() < 0) {
+        s.error = SystemError(s.tree.targetError);
+    } else {
+        s.source.Reset(OpenFolderAt(s.tree.source.get(), path));
+        if (s.source.get() < 0) {
+            s.error = LastError();
+        } else {
+            s.target.Reset(OpenFolderAt(s.tree.target.get(), path));
+            if (s.target.get() < 0) s.error = LastError();
+        }
+    }
+}
+
+FolderCopy::~FolderCopy() = default;
+
+FileError FolderCopy::OpenError() const { return m_state->error; }
+
+FileError FolderCopy::Copy(NativeStringView name) {
+    State& s = *m_state;
+    if (s.error) return s.error;
+    const std::string bytes(name);
+    return CopyAt(s.source.get(), bytes.c_str(), s.target.get(), bytes.c_str(), s.tree.shared);
 }

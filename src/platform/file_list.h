@@ -1,34 +1,70 @@
 #pragma once
 
+// What a walk found: the files to copy as paths relative to the walked
+// folder, in the system's own form, grouped by the folder that holds them.
+// Plain data filled by the platform's walk; an implementation of the walk
+// must add every folder before its subfolders and give each folder's files
+// one contiguous range (a folder's subfolders are walked before its own
+// files are added, so the file order is the walk's order).
+
 #include <wx/string.h>
 
 #include <cstddef>
 #include <string>
-#include <string_view>
 #include <vector>
 
-// Paths of files relative to one folder, in the file system's own form,
-// packed into one buffer: a medium of 100,000 files costs a few megabytes,
-// not one string object per file.
+#include "platform/native_string.h"
+
+// Paths are packed into one buffer: a medium of 100,000 files costs a few
+// megabytes, not one string object per file.
 class FileList {
   public:
-    std::size_t Count() const { return m_ends.size(); }
+    static constexpr std::size_t kNoFolder = static_cast<std::size_t>(-1);
 
-    // The relative path as the system spells it.
-    std::string_view Native(std::size_t i) const {
+    // The files, in listing order.
+    std::size_t Count() const { return m_ends.size(); }
+    NativeStringView Native(std::size_t i) const {
         const std::size_t begin = i == 0 ? 0 : m_ends[i - 1];
-        return std::string_view(m_text).substr(begin, m_ends[i] - begin);
+        return NativeStringView(m_text).substr(begin, m_ends[i] - begin);
+    }
+    // The relative path as text, for messages.
+    wxString Text(std::size_t i) const { return FromNative(Native(i)); }
+
+    // The folders, each before its subfolders; folder 0 is the walked folder
+    // itself (empty path), once a walk has run.
+    std::size_t FolderCount() const { return m_folders.size(); }
+    // Empty for the walked folder, otherwise ends with a separator.
+    const NativeString& FolderPath(std::size_t folder) const { return m_folders[folder].path; }
+    std::size_t Parent(std::size_t folder) const { return m_folders[folder].parent; }
+    // The folder's own files are [FirstFile, EndFile).
+    std::size_t FirstFile(std::size_t folder) const { return m_folders[folder].first; }
+    std::size_t EndFile(std::size_t folder) const { return m_folders[folder].end; }
+    // The name of file `i` inside `folder`, which holds it.
+    NativeStringView Name(std::size_t folder, std::size_t i) const {
+        return Native(i).substr(m_folders[folder].path.size());
     }
 
-    // The relative path as text, for messages.
-    wxString Text(std::size_t i) const;
-
-    void Add(std::string_view native) {
+    // For walks: a folder starts, its files follow (after its subfolders),
+    // and it ends.
+    std::size_t BeginFolder(NativeString path, std::size_t parent) {
+        m_folders.push_back({std::move(path), parent, 0, 0});
+        return m_folders.size() - 1;
+    }
+    void BeginFiles(std::size_t folder) { m_folders[folder].first = Count(); }
+    void Add(NativeStringView native) {
         m_text.append(native);
         m_ends.push_back(m_text.size());
     }
+    void EndFiles(std::size_t folder) { m_folders[folder].end = Count(); }
 
   private:
-    std::string m_text;
+    struct Folder {
+        NativeString path;
+        std::size_t parent;
+        std::size_t first;
+        std::size_t end;
+    };
+    NativeString m_text;
     std::vector<std::size_t> m_ends;
+    std::vector<Folder> m_folders;
 };

@@ -1,5 +1,12 @@
 #pragma once
 
+// The walk of a medium. An implementation must list every ordinary file
+// below the folder at any depth, however long its path, leave out hidden
+// and system files, walk hidden folders, never follow a link to a folder
+// (so a loop cannot hang the walk), list a link to a file as a file, and
+// say what it left out and why when asked. It must not stop at a folder it
+// cannot read.
+
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
@@ -13,14 +20,35 @@ struct ListingError {
     wxString reason;
 };
 
-// Every ordinary file below `folder` (which ends with a separator), at any
-// depth: hidden and system files left out, hidden folders walked, links to
-// folders never followed, links to files listed. Each entry starts with the
-// text of `folder`. Returns the number of entries added to `files`. Folders
-// that cannot be read are passed over and, when `errors` is given, added
-// to it.
+// Why an entry of the medium is not among the listed files.
+enum class SkipReason {
+    Hidden,          // a file (or link, FIFO...) marked hidden
+    NotRegularFile,  // a FIFO, socket, device, dangling or looping link
+    LinkToFolder,    // never followed
+    Unreadable,      // a folder or link the walk could not read
+};
+
+// An entry left out: its full path (the folder's text followed by the
+// entry's path below it; a folder's path ends with a separator), why, and
+// for Unreadable the system's text.
+struct SkippedEntry {
+    wxString path;
+    SkipReason reason;
+    wxString detail;
+};
+
+// What ListFiles tells besides the files; each part only when given.
+struct ListingReport {
+    std::vector<ListingError>* errors = nullptr;   // folders that could not be read
+    std::vector<SkippedEntry>* skipped = nullptr;  // every entry left out, these included
+};
+
+// Every ordinary file below `folder`, each added as its path below `folder`
+// with its folder (see FileList). Returns the number of files added.
+int ListFiles(const wxString& folder, FileList& files, const ListingReport& report = {});
+int ListFiles(const wxString& folder, FileList& files, std::vector<ListingError>* errors);
+
+// The same walk, each file added as the text of `folder` (a separator
+// appended unless it ends with one) followed by its path below it.
 int ListFiles(const wxString& folder, wxArrayString& files,
               std::vector<ListingError>* errors = nullptr);
-
-// The same walk, each file added as its path below `folder`.
-int ListFiles(const wxString& folder, FileList& files, std::vector<ListingError>* errors = nullptr);

@@ -2,122 +2,190 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/file_listing.h"
+#include "platform/path_separator.h"
 #include "platform/posix_text_freedesktop.h"
 
 namespace {
 
-enum class Kind { Skip, File, Folder };
+enum class Kind { File, Folder, Skipped };
 
-// Links are followed to files only: a link to a folder could lead back up
-// the tree, and the walk must end.
-Kind KindOf(DIR* dir, const dirent& entry) {
-    unsigned char type = entry.d_type;
-    struct stat st;
-    if (type == DT_UNKNOWN) {
-        if (fstatat(dirfd(dir), entry.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return Kind::Skip;
-        if (S_ISDIR(st.st_mode)) return Kind::Folder;
-        if (S_ISREG(st.st_mode)) return Kind::File;
-        if (!S_ISLNK(st.st_mode)) return Kind::Skip;
-        type = DT_LNK;
+// One folder's entries, names packed into one buffer so that a large folder
+// costs no allocation per name.
+struct Entries {
+    std::string names;
+    std::vector<std::pair<std::size_t, std::size_t>> folders;  // offset, length
+    std::vector<std::pair<std::size_t, std::size_t>> files;
+
+    std::string_view Name(const std::pair<std::size_t, std::size_t>& at) const {
+        return std::string_view(names).substr(at.first, at.second);
     }
-    if (type == DT_DIR) return Kind::Folder;
-    if (type == DT_REG) return Kind::File;
-    if (type == DT_LNK && fstatat(dirfd(dir), entry.d_name, &st, 0) == 0 && S_ISREG(st.st_mode)) {
-        return Kind::File;
+    void Sort(std::vector<std::pair<std::size_t, std::size_t>>& list) const {
+        std::sort(list.begin(), list.end(),
+                  [this](const auto& a, const auto& b) { return Name(a) < Name(b); });
     }
-    return Kind::Skip;
-}
+};
 
 class Walk {
   public:
-    Walk(const wxString& root, FileList& files, std::vector<ListingError>* errors)
-        : m_rootText(root), m_root(ToFileSystem(root)), m_files(files), m_errors(errors) {}
+    Walk(const wxString& root, FileList& files, const ListingReport& report)
+        : m_rootText(root), m_files(files), m_report(report) {}
 
-    // `relative` is empty or ends with '/'.
-    void Folder(const std::string& relative) {
-        std::vector<std::string> folders;
-        std::vector<std::string> files;
-        if (!Read(relative, folders, files)) return;
-
-        std::sort(folders.begin(), folders.end());
-        std::sort(files.begin(), files.end());
-        for (const std::string& name : folders) {
-            Folder(relative + name + '/');
+    void Top() {
+        const int fd =
+            open(ToFileSystem(m_rootText).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+        const std::size_t top = m_files.BeginFolder(std::string(), FileList::kNoFolder);
+        if (fd < 0) {
+            Unreadable(std::string(), errno);
+            m_files.BeginFiles(top);
+            m_files.EndFiles(top);
+            return;
         }
-        for (const std::string& name : files) {
-            m_files.Add(relative + name);
-        }
+        Folder(fd, top);
     }
 
   private:
-    // The folder is closed before its subfolders are walked, so the depth
-    // of the tree never costs open descriptors.
-    bool Read(const std::string& relative, std::vector<std::string>& folders,
-              std::vector<std::string>& files) {
-        DIR* dir = opendir((m_root + relative).c_str());
+    // Walks the folder open as `fd` (and closes it): subfolders first, then
+    // its own files. Descriptors stay open down the current branch only.
+    void Folder(int fd, std::size_t index) {
+        DIR* dir = fdopendir(fd);
         if (!dir) {
-            Fail(relative, errno);
-            return false;
+            Unreadable(m_files.FolderPath(index), errno);
+            close(fd);
+            m_files.BeginFiles(index);
+            m_files.EndFiles(index);
+            return;
         }
+        Entries entries;
+        Read(dir, index, entries);
+        entries.Sort(entries.folders);
+        entries.Sort(entries.files);
+
+        const std::string relative = m_files.FolderPath(index);
+        for (const auto& at : entries.folders) {
+            const std::string name(entries.Name(at));
+            const std::string path = relative + name + '/';
+            const int child = openat(dirfd(dir), name.c_str(),
+                                     O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+            const std::size_t childIndex = m_files.BeginFolder(path, index);
+            if (child < 0) {
+                Unreadable(path, errno);
+                m_files.BeginFiles(childIndex);
+                m_files.EndFiles(childIndex);
+                continue;
+            }
+            Folder(child, childIndex);
+        }
+        closedir(dir);
+
+        m_files.BeginFiles(index);
+        std::string path = relative;
+        for (const auto& at : entries.files) {
+            path.resize(relative.size());
+            path.append(entries.Name(at));
+            m_files.Add(path);
+        }
+        m_files.EndFiles(index);
+    }
+
+    void Read(DIR* dir, std::size_t index, Entries& entries) {
         for (;;) {
             errno = 0;
             const dirent* entry = readdir(dir);
             if (!entry) break;
-            const std::string name = entry->d_name;
-            if (name == "." || name == "..") continue;
-            switch (KindOf(dir, *entry)) {
-                case Kind::Folder:
-                    folders.push_back(name);
-                    break;
-                case Kind::File:
-                    if (name[0] != '.') files.push_back(name);
-                    break;
-                case Kind::Skip:
-                    break;
+            const char* name = entry->d_name;
+            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
+                continue;
             }
+            const Kind kind = KindOf(dir, *entry, index);
+            if (kind == Kind::Skipped) continue;
+            auto& list = kind == Kind::Folder ? entries.folders : entries.files;
+            const std::size_t length = strlen(name);
+            list.emplace_back(entries.names.size(), length);
+            entries.names.append(name, length);
         }
-        const int readError = errno;
-        closedir(dir);
-        if (readError != 0) Fail(relative, readError);
-        return true;
+        if (errno != 0) Unreadable(m_files.FolderPath(index), errno);
     }
 
-    void Fail(const std::string& relative, int error) {
-        if (m_errors) {
-            m_errors->push_back({m_rootText + FromFileSystem(relative.c_str()), ErrorText(error)});
+    // Folders are walked whatever their names; other hidden entries are
+    // left out before anything is asked about them. Links are followed to
+    // files only: a link to a folder could lead back up the tree.
+    Kind KindOf(DIR* dir, const dirent& entry, std::size_t index) {
+        unsigned char type = entry.d_type;
+        struct stat st;
+        if (type == DT_UNKNOWN) {
+            if (fstatat(dirfd(dir), entry.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                return Skip(index, entry, SkipReason::Unreadable, errno);
+            }
+            type = S_ISDIR(st.st_mode)   ? DT_DIR
+                   : S_ISREG(st.st_mode) ? DT_REG
+                   : S_ISLNK(st.st_mode) ? DT_LNK
+                                         : DT_FIFO;
+        }
+        if (type == DT_DIR) return Kind::Folder;
+        if (entry.d_name[0] == '.') return Skip(index, entry, SkipReason::Hidden);
+        if (type == DT_REG) return Kind::File;
+        if (type != DT_LNK) return Skip(index, entry, SkipReason::NotRegularFile);
+        if (fstatat(dirfd(dir), entry.d_name, &st, 0) != 0) {
+            const int error = errno;
+            // A dangling or looping link points at no file at all.
+            if (error == ENOENT || error == ELOOP || error == ENOTDIR) {
+                return Skip(index, entry, SkipReason::NotRegularFile);
+            }
+            return Skip(index, entry, SkipReason::Unreadable, error);
+        }
+        if (S_ISREG(st.st_mode)) return Kind::File;
+        if (S_ISDIR(st.st_mode)) return Skip(index, entry, SkipReason::LinkToFolder);
+        return Skip(index, entry, SkipReason::NotRegularFile);
+    }
+
+    Kind Skip(std::size_t index, const dirent& entry, SkipReason reason, int error = 0) {
+        if (m_report.skipped) {
+            const std::string relative = m_files.FolderPath(index) + entry.d_name;
+            m_report.skipped->push_back({m_rootText + FromFileSystem(relative.c_str()), reason,
+                                         error != 0 ? ErrorText(error) : wxString()});
+        }
+        return Kind::Skipped;
+    }
+
+    void Unreadable(const std::string& relative, int error) {
+        const wxString path = m_rootText + FromFileSystem(relative.c_str());
+        if (m_report.errors) m_report.errors->push_back({path, ErrorText(error)});
+        if (m_report.skipped) {
+            m_report.skipped->push_back({path, SkipReason::Unreadable, ErrorText(error)});
         }
     }
 
     const wxString m_rootText;
-    const std::string m_root;
     FileList& m_files;
-    std::vector<ListingError>* m_errors;
+    const ListingReport& m_report;
 };
 
 }  // namespace
 
-int ListFiles(const wxString& folder, FileList& files, std::vector<ListingError>* errors) {
-    wxString text = folder;
-    if (text.empty() || text.Last() != '/') text += '/';
+int ListFiles(const wxString& folder, FileList& files, const ListingReport& report) {
     const std::size_t before = files.Count();
-    Walk(text, files, errors).Folder(std::string());
+    Walk(WithTrailingSeparator(folder), files, report).Top();
     return static_cast<int>(files.Count() - before);
 }
 
+int ListFiles(const wxString& folder, FileList& files, std::vector<ListingError>* errors) {
+    ListingReport report;
+    report.errors = errors;
+    return ListFiles(folder, files, report);
+}
+
 int ListFiles(const wxString& folder, wxArrayString& files, std::vector<ListingError>* errors) {
-    wxString text = folder;
-    if (text.empty() || text.Last() != '/') text += '/';
+    const wxString text = WithTrailingSeparator(folder);
     FileList list;
     const int added = ListFiles(text, list, errors);
     for (std::size_t i = 0; i < list.Count(); ++i) files.Add(text + list.Text(i));
     return added;
-}
-
-wxString FileList::Text(std::size_t i) const {
-    return FromFileSystem(std::string(Native(i)).c_str());
 }

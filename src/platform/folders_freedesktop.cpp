@@ -19,12 +19,14 @@ bool MakeFolder(const wxString& path, wxString* reason) {
 }
 
 bool MakeFolderTree(const wxString& path, wxString* reason) {
-    return MakeNativeFolderTree(ToFileSystem(path), reason);
+    const int error = MakeNativeFolderTree(ToFileSystem(path));
+    if (error != 0 && reason) *reason = ErrorText(error);
+    return error == 0;
 }
 
-bool MakeNativeFolderTree(std::string bytes, wxString* reason) {
+int MakeNativeFolderTree(std::string bytes) {
     while (bytes.size() > 1 && bytes.back() == '/') bytes.pop_back();
-    if (bytes.empty() || IsFolder(bytes)) return true;
+    if (bytes.empty() || IsFolder(bytes)) return 0;
 
     int lastError = 0;
     for (std::size_t end = bytes.find('/', 1);; end = bytes.find('/', end + 1)) {
@@ -32,9 +34,8 @@ bool MakeNativeFolderTree(std::string bytes, wxString* reason) {
         if (mkdir(level.c_str(), 0777) != 0 && errno != EEXIST) lastError = errno;
         if (end == std::string::npos) break;
     }
-    if (IsFolder(bytes)) return true;
-    if (reason) *reason = ErrorText(lastError != 0 ? lastError : ENOTDIR);
-    return false;
+    if (IsFolder(bytes)) return 0;
+    return lastError != 0 ? lastError : ENOTDIR;
 }
 
 bool FolderExists(const wxString& path) { return IsFolder(ToFileSystem(path)); }

@@ -1,9 +1,10 @@
 #include <sys/stat.h>
+#include <wx/eventfilter.h>
+#include <wx/progdlg.h>
 #include <wx/textctrl.h>
 
 #include "gui_harness.h"
 #include "pages/ostrel_location.h"
-#include "pages/progress_dialog_observer.h"
 
 namespace {
 constexpr int kBrowseId = 100;
@@ -92,6 +93,34 @@ TEST(Location, RefusedDestinationsKeepTheWizardOnThePage) {
     }
 }
 
+namespace {
+// What the window system saw of the progress dialog: every event that reaches
+// the application passes here, the dialog's own among them.
+class ProgressWatch : public wxEventFilter {
+  public:
+    ProgressWatch() { wxEvtHandler::AddFilter(this); }
+    ~ProgressWatch() override { wxEvtHandler::RemoveFilter(this); }
+
+    int FilterEvent(wxEvent& event) override {
+        auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+        auto* dialog =
+            window ? wxDynamicCast(wxGetTopLevelParent(window), wxProgressDialog) : nullptr;
+        if (dialog) {
+            range = dialog->GetRange();
+            title = dialog->GetTitle();
+            shown = shown || dialog->IsShown();
+            busy = busy || wxIsBusy();
+        }
+        return Event_Skip;
+    }
+
+    int range = -1;
+    wxString title;
+    bool shown = false;
+    bool busy = false;
+};
+}  // namespace
+
 // The whole happy path through the real engine, with the real progress
 // dialog on the X server.
 TEST(Location, ExistingFolderInstallsWithoutAQuestion) {
@@ -106,6 +135,7 @@ TEST(Location, ExistingFolderInstallsWithoutAQuestion) {
             Finish(wizard);
         })
         .Start();
+    ProgressWatch progress;
     int code = -1;
     wxTEST_DIALOG(code = RunOstrel(), Completed(medium));
     EXPECT_EQ(code, 0);
@@ -118,13 +148,10 @@ TEST(Location, ExistingFolderInstallsWithoutAQuestion) {
     EXPECT_FALSE(Exists(installed + "/.hidden"));
     EXPECT_TRUE(Exists(medium.Root() + "/data-home/applications/Test Tools/Test App.desktop"));
 
-    const ProgressDialogObserver::Stats& progress = ProgressDialogObserver::LastStats();
-    EXPECT_EQ(progress.maximum, 5);
-    EXPECT_GE(progress.updates, 1);
-    EXPECT_GE(progress.lastValue, 0);
-    EXPECT_LT(progress.lastValue, progress.maximum);
-    EXPECT_TRUE(progress.dialogShown);
-    EXPECT_TRUE(progress.busyCursor);
+    EXPECT_EQ(progress.range, 5);
+    EXPECT_TRUE(progress.shown);
+    EXPECT_TRUE(progress.busy);
+    EXPECT_EQ(progress.title, "Copying...");
     EXPECT_FALSE(wxIsBusy());
 }
 

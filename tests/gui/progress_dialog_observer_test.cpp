@@ -15,9 +15,8 @@ wxProgressDialog* FindProgressDialog() {
 }
 }  // namespace
 
-// The engine reports every file; the dialog sees the first at once and then
-// at most one value per interval, and never its maximum, which would make
-// it wait for the user.
+// The dialog sees the first value at once and then at most one value per
+// interval, and never its maximum, which would make it wait for the user.
 TEST(ProgressDialog, RepaintsTheFirstFileThenAtMostOncePerInterval) {
     using std::chrono::milliseconds;
     std::chrono::steady_clock::time_point now{};
@@ -45,7 +44,7 @@ TEST(ProgressDialog, RepaintsTheFirstFileThenAtMostOncePerInterval) {
         SCOPED_TRACE(testing::Message() << "file " << index);
         now = std::chrono::steady_clock::time_point{} + milliseconds(ticks[index].ms);
         const int reportedIndex = index == 9 ? 10 : index;  // the maximum, never passed on
-        observer.OnCopyFile(reportedIndex);
+        observer.OnCopyProgress(reportedIndex);
         if (ticks[index].repainted) {
             ++expectedUpdates;
             expectedValue = index;
@@ -67,7 +66,7 @@ TEST(ProgressDialog, EmptyCopyShowsAndRemovesTheDialog) {
     observer.OnInstallBegin();
     observer.OnCopyBegin(0);
     EXPECT_NE(FindProgressDialog(), nullptr);
-    observer.OnCopyFile(0);
+    observer.OnCopyProgress(0);
     EXPECT_EQ(observer.GetStats().updates, 0);
     observer.OnCopyEnd();
     observer.OnInstallEnd();

@@ -13,13 +13,6 @@ namespace {
 
 using Files = std::map<std::string, std::string>;  // relative path -> content
 
-std::vector<std::string> ProgressOf(int count) {
-    std::vector<std::string> events = {"begin " + std::to_string(count)};
-    for (int i = 0; i < count; ++i) events.push_back("file " + std::to_string(i));
-    events.push_back("end");
-    return events;
-}
-
 std::set<std::string> FolderTree(const Files& files) {
     std::set<std::string> tree;
     for (const auto& [path, content] : files) {
@@ -142,9 +135,7 @@ TEST(CopyFiles, FilesThatCannotBeCopiedAreRecordedAndTheRestCopied) {
 
     RecordingObserver observer;
     // The source of "d" vanishes between the listing and its copy.
-    observer.onCopyFile = [&](int index) {
-        if (index == 2) fs::remove(src / "d");
-    };
+    observer.onCopyBegin = [&] { fs::remove(src / "d"); };
     CopyFailures failures;
     OstrelCopier::CopyFiles(WxFolder(src), WxFolder(dest), observer, failures);
 

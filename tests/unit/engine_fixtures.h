@@ -170,20 +170,45 @@ inline std::string Quoted(const fs::path& path) {
     return quoted + "'";
 }
 
-// Writes down every call of the engine, in order, as short words.
+// Writes down every call of the engine, in order, as short words. Progress
+// is kept as its first and its latest value, with a check that no value went
+// back or passed the count.
 class RecordingObserver : public CopyObserver {
   public:
     std::vector<std::string> events;
-    std::function<void(int)> onCopyFile;
+    bool progressInOrder = true;
+    std::function<void()> onCopyBegin;
 
     void OnInstallBegin() override { events.push_back("install-begin"); }
-    void OnCopyBegin(int count) override { events.push_back("begin " + std::to_string(count)); }
-    void OnCopyFile(int index) override {
-        events.push_back("file " + std::to_string(index));
-        if (onCopyFile) onCopyFile(index);
+    void OnCopyBegin(int count) override {
+        m_count = count;
+        m_last = -1;
+        events.push_back("begin " + std::to_string(count));
+        if (onCopyBegin) onCopyBegin();
+    }
+    void OnCopyProgress(int done) override {
+        if (done < m_last || done > m_count) progressInOrder = false;
+        if (m_last >= 0 && events.size() >= 2 &&
+            events[events.size() - 2].rfind("progress ", 0) == 0) {
+            events.pop_back();
+        }
+        m_last = done;
+        events.push_back("progress " + std::to_string(done));
     }
     void OnCopyEnd() override { events.push_back("end"); }
     void OnInstallEnd() override { events.push_back("install-end"); }
+
+  private:
+    int m_count = 0;
+    int m_last = -1;
 };
+
+// What a faithful recorder sees of a copy of `count` files.
+inline std::vector<std::string> ProgressOf(int count) {
+    std::vector<std::string> events = {"begin " + std::to_string(count), "progress 0"};
+    if (count > 0) events.push_back("progress " + std::to_string(count));
+    events.push_back("end");
+    return events;
+}
 
 }  // namespace engine_test

@@ -3,6 +3,8 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 
+#include <map>
+
 #include "engine_fixtures.h"
 #include "platform/file_copy.h"
 
@@ -111,6 +113,66 @@ TEST(ListFiles, FoldersThatCannotBeReadArePassedOverAndReported) {
         const bool ok = n == 1 && seen[0] == WxFolder(tmp / "src/readable") + "r" &&
                         failed.size() == 1 && failed[0].path == WxFolder(tmp / "src/locked") &&
                         failed[0].reason == wxString(strerror(EACCES));
+        return ok ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0);
+}
+
+// Every entry left out is reported once, with why; what is listed is not.
+TEST(ListFiles, ReportsEachEntryLeftOutWithItsReason) {
+    TempFolder tmp;
+    chmod(tmp.path().c_str(), 0755);
+    const fs::path src = tmp / "src";
+    WriteFile(src / "kept", "k");
+    WriteFile(src / ".hidden", "h");
+    WriteFile(src / ".hidden folder/inside", "i");
+    mkfifo((src / "pipe").c_str(), 0644);
+    MakeSocket(src / "sock");
+    fs::create_symlink("nowhere", src / "dangling");
+    fs::create_symlink("loop", src / "loop");
+    fs::create_symlink("kept", src / "link to kept");
+    fs::create_symlink("kept", src / ".hidden link");
+    fs::create_directories(src / "sub");
+    fs::create_directory_symlink(src / ".hidden folder", src / "sub/link to folder");
+    WriteFile(src / "locked/l", "l");
+    chmod(src.c_str(), 0755);
+    chmod((src / "sub").c_str(), 0755);
+    chmod((src / "locked").c_str(), 0);
+
+    const int status = RunAsNobody([&] {
+        FileList files;
+        std::vector<SkippedEntry> skipped;
+        ListingReport report;
+        report.skipped = &skipped;
+        ListFiles(WxFolder(src), files, report);
+
+        std::map<std::string, SkipReason> reasons;
+        bool detailsRight = true;
+        for (const SkippedEntry& entry : skipped) {
+            const wxString relative = entry.path.Mid(WxFolder(src).length());
+            reasons[std::string(relative.utf8_str())] = entry.reason;
+            detailsRight &= (entry.reason == SkipReason::Unreadable) == !entry.detail.empty();
+        }
+        const std::map<std::string, SkipReason> expected = {
+            {".hidden", SkipReason::Hidden},
+            {".hidden link", SkipReason::Hidden},
+            {"pipe", SkipReason::NotRegularFile},
+            {"sock", SkipReason::NotRegularFile},
+            {"dangling", SkipReason::NotRegularFile},
+            {"loop", SkipReason::NotRegularFile},
+            {"sub/link to folder", SkipReason::LinkToFolder},
+            {"locked/", SkipReason::Unreadable},
+        };
+        std::set<std::string> listed;
+        for (std::size_t i = 0; i < files.Count(); ++i) listed.insert(files.Text(i).ToStdString());
+        const bool ok =
+            reasons == expected && detailsRight &&
+            listed == std::set<std::string>{"kept", "link to kept", ".hidden folder/inside"};
+        if (!ok) {
+            for (const auto& [path, reason] : reasons)
+                fprintf(stderr, "skipped %s: %d\n", path.c_str(), static_cast<int>(reason));
+            for (const std::string& path : listed) fprintf(stderr, "listed %s\n", path.c_str());
+        }
         return ok ? 0 : 1;
     });
     EXPECT_EQ(status, 0);

@@ -127,9 +127,8 @@ TEST_F(InstallTest, InstallsTheTreeAndTheFourShortcuts) {
     EXPECT_EQ(TreeOf(installed), InstalledMedium());
     EXPECT_EQ(ReadFile(installed / "installer.jpg"), "\xff\xd8\xff jpeg");
     EXPECT_TRUE(failures.empty());
-    EXPECT_EQ(observer.events,
-              (std::vector<std::string>{"install-begin", "begin 4", "file 0", "file 1", "file 2",
-                                        "file 3", "end", "install-end"}));
+    EXPECT_EQ(observer.events, (std::vector<std::string>{"install-begin", "begin 4", "progress 0",
+                                                         "progress 4", "end", "install-end"}));
 
     for (const fs::path& menu : {userMenu, systemMenu}) {
         SCOPED_TRACE(menu);

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/file_copy.h"
+#include "platform/file_list.h"
+
+// Copies listed files with a few worker threads. Every target folder is made
+// once up front; then each worker takes a folder at a time (files made in
+// one folder by two threads wait on each other), and when no folder is left
+// untaken, helps with the files of the folders still being copied, so a
+// folder of a few large files keeps every worker busy too. Workers share
+// only the file counter, the work cursors and the copy's own shared state;
+// each keeps its own failures, merged in listing order at the end.
+class CopyPool {
+  public:
+    // At most this many workers, and never more than the processor has cores.
+    static int DefaultWorkers();
+
+    CopyPool(const FileList& files, TreeCopy& tree, int workers);
+    ~CopyPool();
+    CopyPool(const CopyPool&) = delete;
+    CopyPool& operator=(const CopyPool&) = delete;
+
+    // Waits until every file is done or `timeout` has passed; true when done.
+    bool WaitFor(std::chrono::milliseconds timeout);
+    // Files finished so far, copied or failed.
+    int Done() const { return static_cast<int>(m_done.load(std::memory_order_relaxed)); }
+    // After WaitFor returned true: every file that failed, in listing order.
+    std::vector<std::pair<std::size_t, FileError>> Failures();
+
+  private:
+    struct Item {
+        std::size_t folder;
+        std::size_t end;
+        std::atomic<std::size_t> next;
+    };
+    using WorkerFailures = std::vector<std::pair<std::size_t, FileError>>;
+
+    void Run(std::size_t worker);
+    void MakeFolders();
+    void Work(Item& item, WorkerFailures& failures);
+    void Finished();
+
+    const FileList& m_files;
+    TreeCopy& m_tree;
+    std::unique_ptr<Item[]> m_items;
+    std::size_t m_itemCount = 0;
+    std::vector<FileError> m_folderErrors;
+    std::vector<WorkerFailures> m_failures;
+    std::atomic<std::size_t> m_nextItem{0};
+    std::atomic<std::size_t> m_done{0};
+
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_foldersReady = false;
+    std::size_t m_running = 0;
+    std::vector<std::thread> m_threads;
+};
