@@ -35,7 +35,7 @@ deps_linux_wx_options=(--with-gtk=3 --disable-shared --without-subdirs
     --enable-statbmp --enable-statline --enable-statbox --enable-textctrl
     --enable-checkbox --enable-gauge --enable-listctrl --enable-imaglist
     --enable-scrollbar --enable-popupwin --enable-markup --enable-msgdlg
-    --enable-richmsgdlg --enable-dirdlg --enable-progressdlg
+    --enable-dirdlg --enable-progressdlg
     --enable-wizarddlg --enable-commondlg --enable-busyinfo --enable-image
     --enable-accel --enable-menus --enable-menubar --enable-tooltips
     --enable-validators --enable-mousewheel --enable-caret --enable-clipboard
