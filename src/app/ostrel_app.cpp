@@ -20,16 +20,27 @@ void ShowConfigError(const wxString& text, const wxString& caption) {
     wxMessageBox(text, caption, wxOK | wxICON_ERROR | wxCENTRE);
 }
 
-void ShowOutcome() {
+void ShowOutcome(const OstrelLocation& location) {
     const wxString caption = xmlConfig::GetValue(ConfigKey::Caption);
-    const CopyFailures& failures = OstrelLocation::GetInstallFailures();
-    if (failures.empty()) {
+    const CopyFailures& copyFailures = location.GetInstallFailures();
+    const CopyFailures& shortcutFailures = location.GetShortcutFailures();
+    if (copyFailures.empty() && shortcutFailures.empty()) {
         wxMessageBox(wxGetTranslation(Text::Completed), caption, wxOK | wxICON_INFORMATION);
     } else {
-        wxMessageBox(DescribeCopyFailures(failures), caption, wxOK | wxICON_ERROR);
+        wxMessageBox(DescribeInstallFailures(copyFailures, shortcutFailures), caption,
+                     wxOK | wxICON_ERROR);
     }
 }
 }  // namespace
+
+bool OstrelApp::Initialize(int& commandLineCount, wxChar** commandLine) {
+    // The toolkit reads its own options (--display, --name, --class, ...)
+    // from the command line it is given. The program takes no arguments, so
+    // the toolkit gets the program's name alone.
+    int programOnly = commandLineCount > 0 ? 1 : 0;
+    wxChar* program[] = {commandLineCount > 0 ? commandLine[0] : nullptr, nullptr};
+    return wxApp::Initialize(programOnly, program);
+}
 
 bool OstrelApp::OnInit() {
     xmlConfig::SetMessageSink(ShowConfigError);
@@ -49,7 +60,7 @@ bool OstrelApp::OnInit() {
     wizard->GetPageAreaSizer()->Add(welcome);
 
     if (wizard->RunWizard(welcome)) {
-        ShowOutcome();
+        ShowOutcome(*location);
     }
     wizard->Destroy();
     // Without a wake-up GTK may never run the idle pass that deletes the

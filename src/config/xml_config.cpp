@@ -1,18 +1,16 @@
 #include "config/xml_config.h"
 
-#include <wx/app.h>
 #include <wx/filefn.h>
-#include <wx/filename.h>
 
 #include <cstdio>
-#include <xercesc/dom/DOM.hpp>
-#include <xercesc/parsers/XercesDOMParser.hpp>
-#include <xercesc/sax/SAXException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLException.hpp>
 
-#include "config/config_error_reporter.h"
+#include "config/config_keys.h"
+#include "config/config_loader.h"
+#include "config/config_value_rules.h"
 #include "config/xml_text.h"
+#include "platform/path_separator.h"
 #include "platform/quick_exit.h"
 
 using namespace xercesc;
@@ -20,9 +18,9 @@ using namespace xercesc;
 namespace {
 
 // The store's state lives at class level: the one object only marks that
-// the store exists.
-XercesDOMParser* s_parser = nullptr;
-ConfigErrorReporter* s_reporter = nullptr;
+// the store exists. The loader holds the parser, its document and the
+// error reporter; null when the XML library did not start.
+ConfigLoader* s_loader = nullptr;
 bool s_loadFailed = false;
 
 void ToStandardError(const wxString& text, const wxString& caption) {
@@ -31,13 +29,15 @@ void ToStandardError(const wxString& text, const wxString& caption) {
 
 xmlConfig::MessageSink s_sink = ToStandardError;
 
-void ShowError(const wxString& text, const char* caption) { s_sink(text, wxString(caption)); }
+void ShowError(const wxString& text, const wxString& caption) { s_sink(text, caption); }
 
-wxString ConfigFilePath() {
-    wxString path = wxGetCwd();
-    const wxString separator(wxFileName::GetPathSeparator());
-    if (path.empty() || path.Right(1) != separator) path += separator;
-    return path + "config.xml";
+wxString ConfigFilePath() { return WithTrailingSeparator(wxGetCwd()) + "config.xml"; }
+
+// Values that would send files or menu entries outside their folders make
+// the file as unusable as a broken grammar.
+bool ValuesAreSafe(const ConfigLoader& loader) {
+    return AppNameProblem(loader.Value(ConfigKey::AppName)).empty() &&
+           ShortcutPathProblem(loader.Value(ConfigKey::ShortcutPath)).empty();
 }
 
 }  // namespace
@@ -54,46 +54,31 @@ xmlConfig::xmlConfig() {
         return;
     }
 
-    s_parser = new XercesDOMParser();
-    s_parser->setValidationScheme(XercesDOMParser::Val_Always);
-    s_parser->setDoNamespaces(true);
-    s_parser->setDoSchema(true);
-    s_parser->setIncludeIgnorableWhitespace(false);
-
-    s_reporter = new ConfigErrorReporter();
-    s_parser->setErrorHandler(s_reporter);
-
-    s_loadFailed = false;
-    try {
-        XmlText systemId(ConfigFilePath());
-        s_parser->parse(systemId.get());
-    } catch (const XMLException& e) {
-        ShowError(FromXml(e.getMessage()), "XMLException");
-        s_loadFailed = true;
-    } catch (const DOMException& e) {
-        ShowError(FromXml(e.msg), "DOMException");
-        s_loadFailed = true;
-    } catch (const SAXException& e) {
-        ShowError(FromXml(e.getMessage()), "SAXException");
-        s_loadFailed = true;
-    } catch (...) {
-        ShowError("Unexpected Exception in xmlConfig::xmlConfig().", "Unexpected Exception");
-        s_loadFailed = true;
+    s_loader = new ConfigLoader();
+    // Diagnostics are for the publisher's checker; the person installing
+    // gets the one box below.
+    const ConfigLoader::Outcome outcome = s_loader->Load(ConfigFilePath(), nullptr);
+    if (outcome == ConfigLoader::Outcome::Exception) {
+        if (s_loader->ExceptionCaption().empty()) {
+            ShowError("Unexpected Exception in xmlConfig::xmlConfig().", "Unexpected Exception");
+        } else {
+            ShowError(s_loader->ExceptionText(), s_loader->ExceptionCaption());
+        }
     }
+    s_loadFailed = outcome != ConfigLoader::Outcome::Loaded || !ValuesAreSafe(*s_loader);
 
-    if (s_loadFailed || s_reporter->HasErrors()) {
+    if (s_loadFailed) {
         ShowError("Problem encountered loading config.xml\nApplication will now exit.", "Error");
-        wxExit();
+        // No exit handlers or static destructors: nothing of the toolkit
+        // or the XML library is in a state worth tearing down.
         QuickExitFailure();
     }
 }
 
 xmlConfig::~xmlConfig() {
     // The parser owns the document and must go before the library shuts down.
-    delete s_parser;
-    s_parser = nullptr;
-    delete s_reporter;
-    s_reporter = nullptr;
+    delete s_loader;
+    s_loader = nullptr;
     XMLPlatformUtils::Terminate();
 }
 
@@ -104,18 +89,6 @@ void xmlConfig::Release() {
 
 wxString xmlConfig::GetValue(wxString key) {
     if (!ms_instance) ms_instance = new xmlConfig();
-    if (!s_parser || s_loadFailed || s_reporter->HasErrors()) return wxString();
-
-    DOMDocument* document = s_parser->getDocument();
-    DOMElement* root = document ? document->getDocumentElement() : nullptr;
-    if (!root) return wxString();
-
-    XmlText name(key);
-    DOMNodeList* elements = root->getElementsByTagName(name.get());
-    DOMNode* element = elements ? elements->item(0) : nullptr;
-    if (!element) return wxString();
-
-    DOMNode* first = element->getFirstChild();
-    if (!first) return wxString();
-    return FromXml(first->getNodeValue());
+    if (!s_loader || s_loadFailed) return wxString();
+    return s_loader->Value(key);
 }

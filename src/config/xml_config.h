@@ -3,14 +3,16 @@
 #include <wx/string.h>
 
 // The installer's texts and names, read once from "config.xml" in the working
-// folder and validated against the grammar the document declares.
+// folder through ConfigLoader: validated against the grammar the document
+// declares, with AppName and ShortcutPath kept inside their folders.
 class xmlConfig {
   public:
     // Shows one error box: text and caption. The application installs one
     // that opens a message box; without one, errors go to standard error.
     using MessageSink = void (*)(const wxString& text, const wxString& caption);
 
-    // The value of the first element named `key` below the root, or empty.
+    // The whole text of the first element named `key` below the root, or
+    // empty.
     // The first call loads the file; an unusable file ends the process
     // with status -1 after telling the user.
     static wxString GetValue(wxString key);

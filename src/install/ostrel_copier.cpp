@@ -33,7 +33,7 @@ wxString OstrelCopier::ProgramPath(wxString installFolder, wxString exePath) {
 }
 
 bool OstrelCopier::Install(wxString source, wxString destination, CopyObserver& observer,
-                           CopyFailures& failures) {
+                           CopyFailures& failures, CopyFailures* shortcutFailures) {
     InstallScope scope(observer);
     const wxString appName = xmlConfig::GetValue(ConfigKey::AppName);
     const wxString installFolder = InstallFolder(destination, appName);
@@ -53,5 +53,5 @@ bool OstrelCopier::Install(wxString source, wxString destination, CopyObserver& 
     const wxString programPath =
         ProgramPath(installFolder, xmlConfig::GetValue(ConfigKey::ExePath));
     const wxString shortcutPath = xmlConfig::GetValue(ConfigKey::ShortcutPath);
-    return PlaceShortcuts(installFolder, programPath, appName, shortcutPath);
+    return PlaceShortcuts(installFolder, programPath, appName, shortcutPath, shortcutFailures);
 }

@@ -13,17 +13,20 @@ class OstrelCopier : public wxObject {
     // Installs the tree below `source` into `destination`/AppName and places
     // the shortcuts. False only when the menu folders cannot be found (the
     // copy is done by then). Files that could not be copied are added to
-    // `failures`.
+    // `failures`, the user's own shortcuts that could not be made to
+    // `shortcutFailures` when it is given.
     static bool Install(wxString source, wxString destination, CopyObserver& observer,
-                        CopyFailures& failures);
+                        CopyFailures& failures, CopyFailures* shortcutFailures = nullptr);
 
     // Copies every listed file below `source` into `destination`; both end
     // with a separator. `workers` threads copy (0: the default number).
     static void CopyFiles(wxString source, wxString destination, CopyObserver& observer,
                           CopyFailures& failures, int workers = 0);
 
-    // Writes one shortcut; `linkPath` carries no extension.
-    static bool CreateShortcut(wxString target, wxString linkPath, wxString description);
+    // Writes one shortcut; `linkPath` carries no extension. On failure says
+    // why in `reason` when given.
+    static bool CreateShortcut(wxString target, wxString linkPath, wxString description,
+                               wxString* reason = nullptr);
 
     // The folder Install puts the application in: `destination`, a
     // separator unless it ends with one, `appName`, and a final separator.

@@ -13,26 +13,48 @@ const char* const kUninstaller = "Uninstall.exe";
 const char* const kUninstallName = "Uninstall";
 }  // namespace
 
-bool OstrelCopier::CreateShortcut(wxString target, wxString linkPath, wxString description) {
-    return WriteShortcut(target, linkPath, description, nullptr);
+bool OstrelCopier::CreateShortcut(wxString target, wxString linkPath, wxString description,
+                                  wxString* reason) {
+    return WriteShortcut(target, linkPath, description, reason);
 }
 
 bool PlaceShortcuts(const wxString& installFolder, const wxString& programPath,
-                    const wxString& appName, const wxString& shortcutPath) {
-    ProgramsFolders programs;
-    if (!FindProgramsFolders(programs)) return false;
-
+                    const wxString& appName, const wxString& shortcutPath,
+                    CopyFailures* userFailures) {
     const wxString sep(PathSeparator());
-    const wxString userFolder = programs.user + sep + shortcutPath;
-    const wxString allUsersFolder = programs.allUsers + sep + shortcutPath;
-    const wxString uninstaller = installFolder + kUninstaller;
-
-    for (const wxString& folder : {userFolder, allUsersFolder}) {
-        if (!MakeFolderTree(folder)) wxLogDebug("Couldnt create dir %s", folder);
-        OstrelCopier::CreateShortcut(programPath, folder + sep + appName, appName);
+    ProgramsFolders programs;
+    if (!FindProgramsFolders(programs)) {
+        if (userFailures) {
+            for (const wxString& name : {appName, wxString(kUninstallName)}) {
+                userFailures->push_back({shortcutPath + sep + name + ShortcutExtension(),
+                                         "the menu folder cannot be found"});
+            }
+        }
+        return false;
     }
-    for (const wxString& folder : {userFolder, allUsersFolder}) {
-        OstrelCopier::CreateShortcut(uninstaller, folder + sep + kUninstallName, kUninstallName);
+
+    struct Menu {
+        wxString folder;
+        bool own;  // the user's: a shortcut lost there is reported
+    };
+    const Menu menus[] = {{programs.user + sep + shortcutPath, true},
+                          {programs.allUsers + sep + shortcutPath, false}};
+    const wxString uninstaller = installFolder + kUninstaller;
+    const auto place = [&](const Menu& menu, const wxString& target, const wxString& name) {
+        const wxString link = menu.folder + sep + name;
+        wxString reason;
+        if (!OstrelCopier::CreateShortcut(target, link, name, &reason) && menu.own &&
+            userFailures) {
+            userFailures->push_back({link + ShortcutExtension(), reason});
+        }
+    };
+
+    for (const Menu& menu : menus) {
+        if (!MakeFolderTree(menu.folder)) wxLogDebug("Couldnt create dir %s", menu.folder);
+        place(menu, programPath, appName);
+    }
+    for (const Menu& menu : menus) {
+        place(menu, uninstaller, kUninstallName);
     }
     return true;
 }

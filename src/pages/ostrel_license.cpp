@@ -8,16 +8,11 @@
 #include "app/texts.h"
 #include "config/config_keys.h"
 #include "config/xml_config.h"
+#include "pages/wizard_buttons.h"
 
 namespace {
 constexpr int kAgreeId = 100;
 constexpr int kDisagreeId = 101;
-
-void EnableWizardButton(int id, bool enable) {
-    if (wxWindow* button = wxWindow::FindWindowById(id)) {
-        button->Enable(enable);
-    }
-}
 }  // namespace
 
 wxBEGIN_EVENT_TABLE(OstrelLicense, wxWizardPageSimple)

@@ -17,10 +17,6 @@
 namespace {
 constexpr int kBrowseId = 100;
 constexpr int kPathId = 101;
-
-// The installation runs at most once per process, whatever it returned.
-bool installDone = false;
-CopyFailures installFailures;
 }  // namespace
 
 wxBEGIN_EVENT_TABLE(OstrelLocation, wxWizardPageSimple)
@@ -49,8 +45,6 @@ OstrelLocation::OstrelLocation(wxWizard* wizard)
 }
 
 wxString OstrelLocation::GetDefaultLocation() { return ProgramFilesFolder(); }
-
-const CopyFailures& OstrelLocation::GetInstallFailures() { return installFailures; }
 
 void OstrelLocation::OnBrowse(wxCommandEvent& /*event*/) {
     wxDirDialog dialog(this, wxGetTranslation(Text::ChooseDirectory), wxEmptyString, 0);
@@ -81,9 +75,9 @@ void OstrelLocation::OnPageChanging(wxWizardEvent& event) {
     }
 
     const wxString source = wxGetCwd();
-    if (!installDone) {
+    if (!m_installDone) {
         ProgressDialogObserver observer;
-        OstrelCopier::Install(source, path, observer, installFailures);
-        installDone = true;
+        OstrelCopier::Install(source, path, observer, m_installFailures, &m_shortcutFailures);
+        m_installDone = true;
     }
 }

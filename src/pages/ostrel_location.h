@@ -12,9 +12,10 @@ class OstrelLocation : public wxWizardPageSimple {
 
     static wxString GetDefaultLocation();
 
-    // What the installation of this process could not copy; empty when it
-    // has not run or lost nothing.
-    static const CopyFailures& GetInstallFailures();
+    // What the installation could not copy, and the user's own menu
+    // entries it could not write; empty when it has not run or lost nothing.
+    const CopyFailures& GetInstallFailures() const { return m_installFailures; }
+    const CopyFailures& GetShortcutFailures() const { return m_shortcutFailures; }
 
   private:
     void OnBrowse(wxCommandEvent& event);
@@ -22,6 +23,10 @@ class OstrelLocation : public wxWizardPageSimple {
 
     wxTextCtrl* m_pathText;
     wxWizard* m_wizard;
+    // The installation runs at most once, whatever it returned.
+    bool m_installDone = false;
+    CopyFailures m_installFailures;
+    CopyFailures m_shortcutFailures;
 
     wxDECLARE_EVENT_TABLE();
 };

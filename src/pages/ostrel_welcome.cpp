@@ -1,7 +1,6 @@
 #include "pages/ostrel_welcome.h"
 
 #include <wx/button.h>
-#include <wx/filename.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
@@ -9,6 +8,8 @@
 #include "app/texts.h"
 #include "config/config_keys.h"
 #include "config/xml_config.h"
+#include "pages/wizard_buttons.h"
+#include "platform/path_separator.h"
 
 namespace {
 constexpr int kRunFromCdId = 10001;
@@ -35,19 +36,13 @@ OstrelWelcome::OstrelWelcome(wxWizard* wizard)
 
 bool OstrelWelcome::TransferDataFromWindow() {
     // The licence page opens with Next disabled until the user agrees.
-    if (wxWindow* next = wxWindow::FindWindowById(wxID_FORWARD)) {
-        next->Enable(false);
-    }
+    EnableWizardButton(wxID_FORWARD, false);
     return true;
 }
 
 void OstrelWelcome::OnRunFromCD(wxCommandEvent& /*event*/) {
-    wxString command = wxGetCwd();
-    const wxString separator = wxFileName::GetPathSeparator();
-    if (command.empty() || command.Right(1) != separator) {
-        command += separator;
-    }
-    command += xmlConfig::GetValue(ConfigKey::ExePath);
+    const wxString command =
+        WithTrailingSeparator(wxGetCwd()) + xmlConfig::GetValue(ConfigKey::ExePath);
 
     // The path alone as the argument vector: no shell and no splitting, so
     // spaces, quotes and any characters in the medium's path survive.

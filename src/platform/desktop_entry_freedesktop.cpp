@@ -42,6 +42,15 @@ wxString QuoteArgument(const wxString& argument) {
     return quoted + '"';
 }
 
+// GLib takes an entry whose program does not exist for a broken one, and it
+// looks for the program before it turns "%%" back into '%'. A target whose
+// path holds '%' is therefore started through the shell's exec, the path
+// being an argument of its own, which GLib expands before the start.
+wxString ExecLine(const wxString& target) {
+    if (target.Find('%') == wxNOT_FOUND) return QuoteArgument(target);
+    return "/bin/sh -c " + QuoteArgument("exec \"$0\"") + ' ' + QuoteArgument(target);
+}
+
 wxString FolderOf(const wxString& target) {
     const int slash = target.Find('/', true);
     if (slash == wxNOT_FOUND) return wxString();
@@ -53,7 +62,7 @@ wxString FolderOf(const wxString& target) {
 std::string DesktopEntryText(const wxString& target, const wxString& name) {
     wxString text = "[Desktop Entry]\nType=Application\n";
     text += "Name=" + EscapeValue(name) + '\n';
-    text += "Exec=" + EscapeValue(QuoteArgument(target)) + '\n';
+    text += "Exec=" + EscapeValue(ExecLine(target)) + '\n';
     const wxString folder = FolderOf(target);
     if (!folder.empty()) text += "Path=" + EscapeValue(folder) + '\n';
     const wxScopedCharBuffer utf8 = text.utf8_str();

@@ -1,14 +1,17 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <locale.h>
 #include <stdio.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <wctype.h>
 
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -72,21 +75,117 @@ struct FileIdHash {
     }
 };
 
+// One character decoded from UTF-8 at `i`, and its length; length 0 for
+// bytes that are not UTF-8.
+std::pair<char32_t, std::size_t> DecodeUtf8(const std::string& text, std::size_t i) {
+    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+    const unsigned char lead = byte(i);
+    const std::size_t length = lead >= 0xF0 && lead < 0xF5   ? 4
+                               : lead >= 0xE0                ? 3
+                               : lead >= 0xC2 && lead < 0xE0 ? 2
+                                                             : 0;
+    if (length == 0 || i + length > text.size()) return {0, 0};
+    char32_t c = lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) return {0, 0};
+        c = (c << 6) | (byte(i + k) & 0x3F);
+    }
+    return {c, length};
+}
+
+void AppendUtf8(std::string& text, char32_t c) {
+    if (c < 0x80) {
+        text += static_cast<char>(c);
+    } else if (c < 0x800) {
+        text += static_cast<char>(0xC0 | (c >> 6));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        text += static_cast<char>(0xE0 | (c >> 12));
+        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        text += static_cast<char>(0xF0 | (c >> 18));
+        text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// Case folding as case-insensitive file systems do it, whatever the
+// process's locale; bytes that are not UTF-8 stay as they are.
+std::string Folded(const std::string& name) {
+    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
+    std::string folded;
+    folded.reserve(name.size());
+    for (std::size_t i = 0; i < name.size();) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c < 0x80) {
+            folded += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+            ++i;
+            continue;
+        }
+        const auto [wide, length] = DecodeUtf8(name, i);
+        if (length == 0) {
+            folded += name[i++];
+            continue;
+        }
+        AppendUtf8(folded, utf8 ? static_cast<char32_t>(towlower_l(static_cast<wint_t>(wide), utf8))
+                                : wide);
+        i += length;
+    }
+    return folded;
+}
+
 // The part of a copy that every thread shares: which ways of copying the
-// file systems refused, and which files this copy has written.
+// file systems refused, and which files this copy has written into folders
+// that fold case.
 struct Shared {
     std::atomic<bool> noKernelCopy{false};
     std::atomic<bool> noAnonymousFiles{false};
-    std::mutex lock;  // held while a name is checked and then replaced
-    std::unordered_set<FileId, FileIdHash> written;
-    bool tracksWritten = false;
+    // Filled before any file is copied, only read afterwards.
+    std::unordered_set<std::string> foldingFolders;
 
-    void Written(const struct stat& st) {
-        if (!tracksWritten) return;
+    bool tracksWritten = false;
+    std::mutex lock;  // held while a name is checked and then replaced
+    // By identity, and by folded name for file systems that give two
+    // spellings of one name different identities (FUSE).
+    std::unordered_set<FileId, FileIdHash> written;
+    std::unordered_map<std::string, std::unordered_map<std::string, int>> writtenNames;
+
+    void Written(const struct stat& st, const std::string* foldingFolder, const std::string& name) {
         std::lock_guard<std::mutex> guard(lock);
         written.insert({st.st_dev, st.st_ino});
+        if (foldingFolder) ++writtenNames[*foldingFolder][Folded(name)];
+    }
+
+    // Whether `existing`, found at `name`, is a file this copy wrote, under
+    // this name through another path or under another spelling. Called with
+    // `lock` held.
+    bool WroteAs(const struct stat& existing, const std::string* foldingFolder,
+                 const std::string& name) const {
+        if (written.count({existing.st_dev, existing.st_ino}) != 0) return true;
+        if (!foldingFolder) return false;
+        const auto names = writtenNames.find(*foldingFolder);
+        if (names == writtenNames.end()) return false;
+        const auto count = names->second.find(Folded(name));
+        return count != names->second.end() && count->second > 1;
     }
 };
+
+// True when `folder` finds a name under another case: a probe file, asked
+// for in capitals.
+bool FoldsCase(int folder) {
+    std::string name;
+    const int fd = CreateTemporaryIn(folder, 0600, name);
+    if (fd < 0) return false;
+    close(fd);
+    std::string upper = name;
+    for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    struct stat st;
+    const bool folds = fstatat(folder, upper.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    unlinkat(folder, name.c_str(), 0);
+    return folds;
+}
 
 enum class Method { Kernel, SendFile, ReadWrite };
 
@@ -198,7 +297,7 @@ bool ProcAvailable() {
 // that is empty and `out` is open) at `name`, replacing what is there
 // unless that is a file this copy wrote or a folder.
 FileError Place(int folder, Descriptor& out, std::string temporary, const char* name,
-                const struct stat& source, Shared& shared) {
+                const struct stat& source, Shared& shared, const std::string* foldingFolder) {
     if (temporary.empty()) {
         char path[64];
         snprintf(path, sizeof path, "/proc/self/fd/%d", out.get());
@@ -240,7 +339,7 @@ FileError Place(int folder, Descriptor& out, std::string temporary, const char* 
         return {};
     } else if (S_ISDIR(existing.st_mode)) {
         error = SystemError(EISDIR);
-    } else if (shared.written.count({existing.st_dev, existing.st_ino}) != 0) {
+    } else if (shared.tracksWritten && shared.WroteAs(existing, foldingFolder, name)) {
         error = {FileError::SameNameWritten, 0};
     }
     if (!error && renameat(folder, temporary.c_str(), folder, name) != 0) error = LastError();
@@ -248,8 +347,10 @@ FileError Place(int folder, Descriptor& out, std::string temporary, const char* 
     return error;
 }
 
+// `foldingFolder` names the target folder among those of one TreeCopy when
+// it folds case.
 FileError CopyAt(int sourceFolder, const char* sourceName, int targetFolder, const char* name,
-                 Shared& shared) {
+                 Shared& shared, const std::string* foldingFolder = nullptr) {
     // Non-blocking so that a FIFO in place of a file cannot hang the copy.
     Descriptor in(openat(sourceFolder, sourceName, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (in.get() < 0) return LastError();
@@ -289,12 +390,12 @@ FileError CopyAt(int sourceFolder, const char* sourceName, int targetFolder, con
         // the name at once knows it too.
         struct stat written;
         if (fstat(out.get(), &written) != 0) return discard(LastError());
-        shared.Written(written);
+        shared.Written(written, foldingFolder, name);
     }
     if (!temporary.empty()) {
         if (const int error = out.Close()) return discard(SystemError(error));
     }
-    return Place(targetFolder, out, temporary, name, source, shared);
+    return Place(targetFolder, out, temporary, name, source, shared, foldingFolder);
 }
 
 std::string Directory(const std::string& path) {
@@ -391,55 +492,61 @@ TreeCopy::TreeCopy(const wxString& source, const wxString& target)
     : m_state(std::make_unique<State>()) {
     m_state->source.Reset(OpenFolderAt(AT_FDCWD, ToFileSystem(source)));
     if (m_state->source.get() < 0) m_state->sourceError = errno;
+    m_state->shared.tracksWritten = true;
     m_state->targetPath = ToFileSystem(target);
     m_state->target.Reset(OpenFolderAt(AT_FDCWD, m_state->targetPath));
     if (m_state->target.get() < 0) m_state->targetError = errno;
-    m_state->shared.tracksWritten = true;
     if (!ProcAvailable()) m_state->shared.noAnonymousFiles = true;
 }
 
 TreeCopy::~TreeCopy() = default;
 
 FileError TreeCopy::MakeFolder(NativeStringView relative) {
-    std::string path(relative);
-    if (path.empty() && m_state->target.get() < 0) {
-        // The target itself with every missing level, as its files need it.
-        if (const int error = MakeNativeFolderTree(m_state->targetPath)) return SystemError(error);
-        m_state->target.Reset(OpenFolderAt(AT_FDCWD, m_state->targetPath));
-        if (m_state->target.get() < 0) return LastError();
-        m_state->targetError = 0;
-        RemoveStaleTemporaries(m_state->target.get());
-        return {};
-    }
-    if (m_state->target.get() < 0) return SystemError(m_state->targetError);
+    State& s = *m_state;
+    const std::string key(relative);
+    std::string path = key;
     while (!path.empty() && path.back() == '/') path.pop_back();
-    if (!path.empty()) {
-        int made = mkdirat(m_state->target.get(), path.c_str(), 0777);
+    bool existed = true;
+    if (path.empty() && s.target.get() < 0) {
+        // The target itself with every missing level, as its files need it.
+        if (const int error = MakeNativeFolderTree(s.targetPath)) return SystemError(error);
+        s.target.Reset(OpenFolderAt(AT_FDCWD, s.targetPath));
+        if (s.target.get() < 0) return LastError();
+        s.targetError = 0;
+    } else if (s.target.get() < 0) {
+        return SystemError(s.targetError);
+    } else if (!path.empty()) {
+        int made = mkdirat(s.target.get(), path.c_str(), 0777);
         if (made != 0 && errno == ENAMETOOLONG) {
-            Descriptor parent(OpenFolderAt(m_state->target.get(), Directory(path)));
+            Descriptor parent(OpenFolderAt(s.target.get(), Directory(path)));
             if (parent.get() < 0) return LastError();
             made = mkdirat(parent.get(), Base(path).c_str(), 0777);
         }
-        if (made == 0) return {};
-        if (errno != EEXIST) return LastError();
+        if (made != 0 && errno != EEXIST) return LastError();
+        existed = made != 0;
     }
-    Descriptor folder(OpenFolderAt(m_state->target.get(), path));
+    Descriptor folder(OpenFolderAt(s.target.get(), path));
     if (folder.get() < 0) return LastError();
-    RemoveStaleTemporaries(folder.get());
+    if (existed) RemoveStaleTemporaries(folder.get());
+    if (FoldsCase(folder.get())) s.shared.foldingFolders.insert(key);
     return {};
 }
 
 struct FolderCopy::State {
     TreeCopy::State& tree;
+    std::string path;
+    bool folding;
     Descriptor source;
     Descriptor target;
     FileError error;
 };
 
 FolderCopy::FolderCopy(const TreeCopy& tree, NativeStringView relative)
-    : m_state(new State{*tree.m_state, Descriptor(), Descriptor(), {}}) {
-    const std::string path(relative);
+    : m_state(
+          new State{*tree.m_state, std::string(relative), false, Descriptor(), Descriptor(), {}}) {
     State& s = *m_state;
+    const std::string& path = s.path;
+    s.folding = s.tree.shared.foldingFolders.count(path) != 0;
     if (s.tree.source.get() < 0) {
         s.error = SystemError(s.tree.sourceError);
     } else if (s.tree.target.get() < 0) {
@@ -463,5 +570,6 @@ FileError FolderCopy::Copy(NativeStringView name) {
     State& s = *m_state;
     if (s.error) return s.error;
     const std::string bytes(name);
-    return CopyAt(s.source.get(), bytes.c_str(), s.target.get(), bytes.c_str(), s.tree.shared);
+    return CopyAt(s.source.get(), bytes.c_str(), s.target.get(), bytes.c_str(), s.tree.shared,
+                  s.folding ? &s.path : nullptr);
 }

@@ -65,9 +65,9 @@ def launch(entry, user):
 def test_install_into_new_folder(locale, medium, user, ostrel, tmp_path):
     m = medium(name="medium é")
     add_special_entries(m)
-    # Characters that a desktop entry must escape and a shell would expand. No
-    # '%': GLib refuses to load an entry whose program path holds one.
-    destination = tmp_path / "Programs é $HOME" / "new \"folder\" `x`"
+    # Characters that a desktop entry must escape and a shell would expand, and
+    # a '%', which GLib takes for a field code.
+    destination = tmp_path / "Programs é $HOME 100% %f" / "new \"folder\" `x`"
     destination.parent.mkdir()
     run = ostrel(m, {**user.env, **locale})
     wizard = run.window(CAPTION)

@@ -89,7 +89,6 @@ TEST(Location, RefusedDestinationsKeepTheWizardOnThePage) {
         if (!path.empty() && c.relative != "a file") {
             EXPECT_FALSE(Exists(path));
         }
-        EXPECT_TRUE(OstrelLocation::GetInstallFailures().empty());
     }
 }
 
@@ -195,19 +194,44 @@ TEST(Location, BrowseOkReplacesTheFieldAndCancelKeepsIt) {
     EXPECT_EQ(RunOstrel(), 0);
 }
 
-// A second wizard in the same process finishes without installing again.
-TEST(Location, InstallationRunsAtMostOncePerProcess) {
+// The page installs once, whatever is asked of it later: a second forward
+// page change (another handler could veto the first) installs nothing more.
+TEST(Location, InstallationRunsAtMostOnce) {
     TestMedium medium;
     const wxString first = medium.MakeFolder("first");
     const wxString second = medium.MakeFolder("second");
-    for (const wxString& destination : {first, second}) {
-        WizardScript().Then([&](wxWizard& wizard) { FinishInto(wizard, destination); }).Start();
-        int code = -1;
-        wxTEST_DIALOG(code = RunOstrel(), Completed(medium));
-        EXPECT_EQ(code, 0);
-    }
+    WizardScript()
+        .Then([&](wxWizard& wizard) {
+            GoToDestination(wizard);
+            for (const wxString& destination : {first, second}) {
+                SetDestination(wizard, destination);
+                wxWizardEvent changing(wxEVT_WIZARD_PAGE_CHANGING, wizard.GetId(), true,
+                                       wizard.GetCurrentPage());
+                wizard.GetCurrentPage()->ProcessWindowEvent(changing);
+                EXPECT_TRUE(changing.IsAllowed());
+            }
+            Click(WizardButton(wizard, wxID_CANCEL));
+        })
+        .Start();
+    EXPECT_EQ(RunOstrel(), 0);
     EXPECT_TRUE(Exists(first + "/Test App/config.xml"));
     EXPECT_FALSE(Exists(second + "/Test App"));
+}
+
+// Menu entries the user does not get are not reported as success either.
+TEST(Location, UnwrittenMenuEntriesEndWithAnErrorBox) {
+    TestMedium medium;
+    const wxString destination = medium.MakeFolder("dest");
+    medium.MakeFolder("data-home/applications/Test Tools/Test App.desktop/keep");
+    WizardScript().Then([&](wxWizard& wizard) { FinishInto(wizard, destination); }).Start();
+    int code = -1;
+    wxTEST_DIALOG(code = RunOstrel(),
+                  ExpectMessageBox("1 menu entry could not be written:\n" + medium.Root() +
+                                       "/data-home/applications/Test Tools/Test App.desktop: ",
+                                   medium.Values().caption, wxOK | wxICON_ERROR, wxOK)
+                      .TextStartingWith());
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(Exists(destination + "/Test App/config.xml"));
 }
 
 // Lost files are not reported as success: the box names them instead.
@@ -219,15 +243,11 @@ TEST(Location, LostFilesEndWithAnErrorBoxAndTheRestInstalled) {
     WizardScript().Then([&](wxWizard& wizard) { FinishInto(wizard, destination); }).Start();
     int code = -1;
     wxTEST_DIALOG(code = RunOstrel(),
-                  ExpectMessageBox("1 file could not be copied:\n", medium.Values().caption,
-                                   wxOK | wxICON_ERROR, wxOK)
+                  ExpectMessageBox(
+                      "1 file could not be copied:\n" + destination + "/Test App/docs/readme.txt: ",
+                      medium.Values().caption, wxOK | wxICON_ERROR, wxOK)
                       .TextStartingWith());
     EXPECT_EQ(code, 0);
-
-    const CopyFailures& failures = OstrelLocation::GetInstallFailures();
-    ASSERT_EQ(failures.size(), 1u);
-    EXPECT_NE(failures[0].path.Find("readme.txt"), wxNOT_FOUND);
-    EXPECT_FALSE(failures[0].reason.empty());
     EXPECT_TRUE(Exists(destination + "/Test App/config.xml"));
     EXPECT_TRUE(Exists(destination + "/Test App/Uninstall.exe"));
 }

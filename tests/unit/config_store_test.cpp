@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -19,8 +20,10 @@ const fs::path kData = fs::path(OSTREL_TEST_DATA) / "config";
 class ConfigFolder {
   public:
     explicit ConfigFolder(const std::string& fixture, const std::string& folderName = "medium") {
-        m_root = fs::temp_directory_path() /
-                 ("ostrel-config-" + std::to_string(getpid()) + "-" + std::to_string(++s_count));
+        // A fresh name every time: a death test's child never removes its
+        // folder, and a later process may get the same id.
+        std::string name = (fs::temp_directory_path() / "ostrel-config-XXXXXX").string();
+        m_root = mkdtemp(name.data());
         m_folder = m_root / fs::u8path(folderName);
         fs::create_directories(m_folder);
         if (!fixture.empty()) fs::copy_file(kData / fixture, m_folder / "config.xml");
@@ -36,7 +39,6 @@ class ConfigFolder {
     }
 
   private:
-    static inline int s_count = 0;
     fs::path m_root, m_folder, m_previous;
 };
 
@@ -75,6 +77,58 @@ TEST(ConfigStoreLoadDeathTest, UnusableDocumentsEndTheProcessWithMinusOne) {
     }
 }
 
+// AppName and ShortcutPath name folders; values that would leave them are
+// refused like a broken grammar, before anything is installed.
+TEST(ConfigStoreLoadDeathTest, ValuesThatEscapeTheirFoldersMakeTheFileUnusable) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        const char* appName;
+        const char* shortcutPath;
+        bool usable;
+    } cases[] = {
+        {"Tern Clock", "Tern Software", true},
+        {"Tern Clock", "Tern Software/Clocks/Tools", true},
+        {"Tern Clock", "", true},
+        {"..Tern..", "a..b/c", true},
+        {"../../x", "Tern Software", false},
+        {"", "Tern Software", false},
+        {".", "Tern Software", false},
+        {"..", "Tern Software", false},
+        {"a/b", "Tern Software", false},
+        {"Tern Clock", "../../../tmp/x", false},
+        {"Tern Clock", "Tools/../..", false},
+        {"Tern Clock", "/tmp/x", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("AppName=") + c.appName + " ShortcutPath=" + c.shortcutPath);
+        ConfigFolder folder("");
+        std::ofstream("config.xml")
+            << "<?xml version=\"1.0\"?>\n<!DOCTYPE Setup [\n<!ELEMENT Setup (AppName, "
+               "ShortcutPath)>\n<!ELEMENT AppName (#PCDATA)>\n<!ELEMENT ShortcutPath "
+               "(#PCDATA)>\n]>\n<Setup><AppName>"
+            << c.appName << "</AppName><ShortcutPath>" << c.shortcutPath
+            << "</ShortcutPath></Setup>\n";
+        if (c.usable) {
+            EXPECT_EQ(xmlConfig::GetValue("AppName"), c.appName);
+        } else {
+            EXPECT_EXIT(xmlConfig::GetValue("Caption"), testing::ExitedWithCode(255), kLoadFailure);
+        }
+    }
+}
+
+// The failure exit is the quick one: no exit handler and no static
+// destructor runs, so nothing of the half-started program is torn down.
+TEST(ConfigStoreLoadDeathTest, FailureRunsNoExitHandler) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ConfigFolder folder("no_grammar.xml");
+    EXPECT_EXIT(
+        {
+            std::atexit([] { std::fprintf(stderr, "exit handler ran"); });
+            xmlConfig::GetValue("Caption");
+        },
+        testing::ExitedWithCode(255), testing::Not(testing::HasSubstr("exit handler ran")));
+}
+
 TEST(ConfigStoreLoadDeathTest, ErrorBoxGoesThroughTheInstalledSink) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     ConfigFolder folder("no_grammar.xml");
@@ -102,12 +156,13 @@ TEST(ConfigStoreLookup, FollowsTheDocumentsFirstMatchingElement) {
         {"Empty", ""},
         {"Blank", ""},
         {"caption", ""},  // names compare with their case
-        {"Commented", " a note "},
-        {"Mixed", "before"},
-        {"TextThenCdata", "before"},
-        {"CdataFirst", "<raw> & text"},
-        {"EntityFirst", ""},
-        {"TextThenEntity", "say "},
+        // the element's whole text, comments left out
+        {"Commented", "the text"},
+        {"Mixed", "beforeafter"},
+        {"TextThenCdata", "beforeinside"},
+        {"CdataFirst", "<raw> & textafter"},
+        {"EntityFirst", "Hello world"},
+        {"TextThenEntity", "say Hello"},
         {"Setup", ""},  // the root itself is never matched
         {"Dup", "nested first"},
         {"Prefixed", ""},

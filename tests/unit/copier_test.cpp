@@ -1,3 +1,5 @@
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <wx/log.h>
@@ -209,4 +211,270 @@ TEST(CopyFiles, AnUnreadableSourceFolderIsRecorded) {
         return ok ? 0 : 1;
     });
     EXPECT_EQ(status, 0);
+}
+
+namespace {
+
+std::string Pattern(std::size_t size, unsigned seed) {
+    std::string bytes(size, '\0');
+    std::uint32_t x = seed * 2654435761u + 1;
+    for (char& c : bytes) {
+        x = x * 1664525u + 1013904223u;
+        c = static_cast<char>(x >> 24);
+    }
+    return bytes;
+}
+
+std::vector<wxString> PathsOf(const CopyFailures& failures) {
+    std::vector<wxString> paths;
+    for (const CopyFailure& failure : failures) paths.push_back(failure.path);
+    return paths;
+}
+
+// Names of this installer's temporary files anywhere below `root`.
+std::set<std::string> TemporaryFilesIn(const fs::path& root) {
+    std::set<std::string> found;
+    for (const std::string& entry : TreeOf(root)) {
+        if (fs::path(entry).filename().string().rfind(".ostrel-", 0) == 0) found.insert(entry);
+    }
+    return found;
+}
+
+}  // namespace
+
+// Folders of many small files, a folder of a few large ones that every worker
+// shares, and failures planted in several folders: the same result whatever
+// the number of workers, failures in the order of the listing.
+TEST(CopyFiles, SeveralWorkersCopyTheTreeByteForByteWithFailuresInListingOrder) {
+    TempFolder tmp;
+    const fs::path src = tmp / "src";
+    Files files;
+    for (unsigned folder = 0; folder < 40; ++folder) {
+        for (unsigned n = 0; n <= folder % 30; ++n) {
+            char name[32];
+            snprintf(name, sizeof name, "f%03u/data%02u", folder, n);
+            files[name] = Pattern((folder * 7919 + n * 104729) % 20000, folder * 100 + n);
+        }
+    }
+    for (unsigned n = 0; n < 3; ++n) files["big/" + std::to_string(n)] = Pattern(3 << 20, n);
+    files["a/x"] = "x";
+    files["m/sub/y1"] = "y1";
+    files["m/sub/y2"] = "y2";
+    files["t"] = "t";
+    for (const auto& [path, content] : files) WriteFile(src / path, content);
+
+    for (const int workers : {1, 2, 4}) {
+        SCOPED_TRACE(testing::Message() << workers << " workers");
+        const fs::path dest = tmp / ("dest" + std::to_string(workers));
+        WriteFile(dest / "a/x/inside", "a folder where a file should go");
+        WriteFile(dest / "m/sub", "a file where a folder should go");
+        WriteFile(dest / "t/inside", "a folder where a file should go");
+
+        RecordingObserver observer;
+        CopyFailures failures;
+        OstrelCopier::CopyFiles(WxFolder(src), WxFolder(dest), observer, failures, workers);
+
+        EXPECT_EQ(PathsOf(failures),
+                  (std::vector<wxString>{Wx(dest / "a/x"), Wx(dest / "m/sub/y1"),
+                                         Wx(dest / "m/sub/y2"), Wx(dest / "t")}));
+        for (const auto& [path, content] : files) {
+            if (path == "a/x" || path.rfind("m/", 0) == 0 || path == "t") continue;
+            ASSERT_TRUE(ReadFile(dest / path) == content) << path;
+        }
+        EXPECT_EQ(observer.events, ProgressOf(static_cast<int>(files.size())));
+        EXPECT_TRUE(observer.progressInOrder);
+        EXPECT_TRUE(TemporaryFilesIn(dest).empty());
+    }
+}
+
+// Killed in the middle of its copy, the installer leaves whole files or no
+// file under each final name; the next installation into the same place
+// completes the tree and removes what an interrupted one left behind, and
+// nothing else.
+TEST(CopyFiles, AKilledCopyLeavesNoPartFileAndTheNextOneNoTemporaryFile) {
+    TempFolder tmp;
+    const fs::path src = tmp / "src", dest = tmp / "dest";
+    Files files;
+    for (unsigned n = 0; n < 24; ++n) {
+        files["d" + std::to_string(n % 3) + "/file" + std::to_string(n)] = Pattern(4 << 20, n);
+    }
+    for (const auto& [path, content] : files) WriteFile(src / path, content);
+    fs::create_directories(dest);
+
+    fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        RecordingObserver observer;
+        CopyFailures failures;
+        OstrelCopier::CopyFiles(WxFolder(src), WxFolder(dest), observer, failures);
+        _exit(0);
+    }
+    // Killed once a few files are in place, while others are being written.
+    for (int wait = 0; wait < 20000; ++wait) {
+        int placed = 0;
+        for (const auto& [path, content] : files) placed += fs::exists(dest / path) ? 1 : 0;
+        if (placed >= 3) break;
+        usleep(100);
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+
+    int whole = 0;
+    for (const auto& [path, content] : files) {
+        if (!fs::exists(dest / path)) continue;
+        ASSERT_TRUE(ReadFile(dest / path) == content) << path << " is not whole";
+        ++whole;
+    }
+    EXPECT_GE(whole, 3);
+    EXPECT_LT(whole, static_cast<int>(files.size())) << "the copy ended before it was killed";
+
+    // What a copy killed while writing under a hidden name leaves, beside
+    // names that only look like it.
+    const std::set<std::string> strangers = {"d1/.ostrel-0123456789ABCDEF.tmp",
+                                             "d1/.ostrel-notours.tmp",
+                                             "d1/ostrel-0123456789abcdef.tmp"};
+    WriteFile(dest / "d0/.ostrel-0123456789abcdef.tmp", "left by a killed copy");
+    WriteFile(dest / ".ostrel-fedcba9876543210.tmp", "left by a killed copy");
+    for (const std::string& name : strangers) WriteFile(dest / name, "someone else's");
+
+    RecordingObserver observer;
+    CopyFailures failures;
+    OstrelCopier::CopyFiles(WxFolder(src), WxFolder(dest), observer, failures);
+    EXPECT_TRUE(failures.empty());
+    for (const auto& [path, content] : files) {
+        ASSERT_TRUE(ReadFile(dest / path) == content) << path;
+    }
+    std::set<std::string> expectedLeft = {"d1/ostrel-0123456789abcdef.tmp"};
+    for (const std::string& name : strangers) {
+        if (name.rfind("d1/.", 0) == 0) expectedLeft.insert(name);
+    }
+    std::set<std::string> left = TemporaryFilesIn(dest);
+    if (fs::exists(dest / "d1/ostrel-0123456789abcdef.tmp")) {
+        left.insert("d1/ostrel-0123456789abcdef.tmp");
+    }
+    EXPECT_EQ(left, expectedLeft);
+}
+
+// Paths longer than the system accepts at once: every file installed, and
+// whatever fails counted file by file.
+TEST(CopyFiles, ATreeDeeperThanThePathLimitInstallsCompletely) {
+    TempFolder tmp;
+    const fs::path src = tmp / "src", dest = tmp / "dest";
+    fs::create_directories(src);
+    fs::create_directories(dest);
+    // 25 levels of 200 bytes, made one level at a time.
+    std::vector<std::string> levels;
+    for (int depth = 0; depth < 25; ++depth)
+        levels.push_back(std::string(199, 'a' + depth % 26) + "/");
+    std::map<int, std::vector<std::string>> filesAt = {{5, {"five"}},
+                                                       {10, {"ten"}},
+                                                       {15, {"fifteen"}},
+                                                       {20, {"twenty"}},
+                                                       {25, {"last", "very last"}}};
+    int folder = open(src.c_str(), O_RDONLY | O_DIRECTORY);
+    for (int depth = 1; depth <= 25; ++depth) {
+        const std::string name = levels[static_cast<std::size_t>(depth - 1)];
+        ASSERT_EQ(mkdirat(folder, name.substr(0, 199).c_str(), 0755), 0);
+        const int next = openat(folder, name.substr(0, 199).c_str(), O_RDONLY | O_DIRECTORY);
+        close(folder);
+        folder = next;
+        for (const std::string& file : filesAt[depth]) {
+            const int fd = openat(folder, file.c_str(), O_WRONLY | O_CREAT, 0644);
+            ASSERT_EQ(write(fd, file.data(), file.size()), static_cast<ssize_t>(file.size()));
+            close(fd);
+        }
+    }
+    close(folder);
+
+    RecordingObserver observer;
+    CopyFailures failures;
+    OstrelCopier::CopyFiles(WxFolder(src), WxFolder(dest), observer, failures);
+
+    EXPECT_TRUE(failures.empty()) << failures.front().path << ": " << failures.front().reason;
+    EXPECT_EQ(observer.events, ProgressOf(6));
+    // Read back one level at a time.
+    folder = open(dest.c_str(), O_RDONLY | O_DIRECTORY);
+    for (int depth = 1; depth <= 25; ++depth) {
+        const int next =
+            openat(folder, levels[static_cast<std::size_t>(depth - 1)].substr(0, 199).c_str(),
+                   O_RDONLY | O_DIRECTORY);
+        close(folder);
+        folder = next;
+        ASSERT_GE(folder, 0) << "level " << depth;
+        for (const std::string& file : filesAt[depth]) {
+            char buffer[64] = {};
+            const int fd = openat(folder, file.c_str(), O_RDONLY);
+            ASSERT_GE(fd, 0) << file;
+            EXPECT_EQ(
+                std::string(buffer, static_cast<std::size_t>(read(fd, buffer, sizeof buffer))),
+                file);
+            close(fd);
+        }
+    }
+    close(folder);
+    // The standard library cannot remove what it cannot name.
+    RunShell("rm -rf " + Quoted(src) + " " + Quoted(dest));
+}
+
+// Two files of the medium that reach one target file: the first stays, the
+// second is a failure, never a silent replacement. Here through a folder link
+// in the install folder, on any file system.
+TEST(CopyFiles, ATargetThisCopyAlreadyWroteIsAFailure) {
+    TempFolder tmp;
+    const fs::path src = tmp / "src", dest = tmp / "dest";
+    WriteFile(src / "docs/guide", "from docs");
+    WriteFile(src / "manual/guide", "from manual");
+    WriteFile(dest / "manual/guide", "earlier");
+    fs::create_directory_symlink("manual", dest / "docs");
+
+    RecordingObserver observer;
+    CopyFailures failures;
+    OstrelCopier::CopyFiles(WxFolder(src), WxFolder(dest), observer, failures, 1);
+
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].path, Wx(dest / "manual/guide"));
+    EXPECT_EQ(failures[0].reason, "another file of the medium has the same name here");
+    EXPECT_EQ(ReadFile(dest / "manual/guide"), "from docs");
+}
+
+// On a case-insensitive target, names that differ only in case are one file:
+// one is installed, the other recorded; a file of an earlier installation
+// spelt another way is replaced as usual, and so is everything on a second
+// installation.
+TEST(CopyFiles, NamesThatACaseInsensitiveTargetFoldsTogetherAreRecorded) {
+    TempFolder tmp;
+    FuseExfat exfat(tmp / "exfat.img", tmp / "stick");
+    if (!exfat.mounted()) GTEST_SKIP() << exfat.why();
+    const fs::path src = tmp / "src", dest = tmp / "stick/dest";
+    const Files files = {{"README", "upper"},
+                         {"readme", "lower"},
+                         {"docs/GUIDE.TXT", "upper"},
+                         {"docs/Guide.txt", "mixed"},
+                         {"Émile", "upper"},
+                         {"émile", "lower"},
+                         {"other", "new"}};
+    for (const auto& [path, content] : files) WriteFile(src / path, content);
+    WriteFile(dest / "OTHER", "from an earlier installation");
+
+    for (const int run : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << "installation " << run);
+        RecordingObserver observer;
+        CopyFailures failures;
+        OstrelCopier::CopyFiles(WxFolder(src), WxFolder(dest), observer, failures, 1);
+
+        // The later of each pair in listing order: subfolders first, then
+        // names in byte order.
+        EXPECT_EQ(PathsOf(failures),
+                  (std::vector<wxString>{Wx(dest / "docs/Guide.txt"), Wx(dest / "readme"),
+                                         Wx(dest / "émile")}));
+        for (const CopyFailure& failure : failures) {
+            EXPECT_EQ(failure.reason, "another file of the medium has the same name here");
+        }
+        EXPECT_EQ(ReadFile(dest / "readme"), "upper");
+        EXPECT_EQ(ReadFile(dest / "docs/guide.txt"), "upper");
+        EXPECT_EQ(ReadFile(dest / "ÉMILE"), "upper");
+        EXPECT_EQ(ReadFile(dest / "other"), "new");
+        EXPECT_TRUE(TemporaryFilesIn(dest).empty());
+    }
 }

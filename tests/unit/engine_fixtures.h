@@ -41,8 +41,12 @@ inline void WriteFile(const fs::path& path, const std::string& content, mode_t m
 }
 
 inline std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return std::string();
+    std::string content(static_cast<std::size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    in.read(content.data(), static_cast<std::streamsize>(content.size()));
+    return content;
 }
 
 inline mode_t CurrentUmask() {
@@ -169,6 +173,57 @@ inline std::string Quoted(const fs::path& path) {
         quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return quoted + "'";
 }
+
+// An exFAT file system in an image file, mounted through FUSE at `where` for
+// as long as the object lives: a case-insensitive target without a kernel
+// module. mounted() is false when the machine does not allow it, and why()
+// says why.
+class FuseExfat {
+  public:
+    FuseExfat(const fs::path& image, const fs::path& where) : m_where(where) {
+        if (getuid() != 0) {
+            m_why = "mounting needs root";
+            return;
+        }
+        if (access("/dev/fuse", R_OK | W_OK) != 0) {
+            m_why = "no /dev/fuse here";
+            return;
+        }
+        fs::create_directories(where);
+        const auto [made, madeOutput] = RunShell("truncate -s 64M " + Quoted(image) +
+                                                 " && mkfs.exfat " + Quoted(image) + " >/dev/null");
+        if (made != 0) {
+            m_why = "cannot make an exFAT image: " + madeOutput;
+            return;
+        }
+        // exfat-fuse wants a block device: a loop device over the image.
+        const auto [looped, device] = RunShell("losetup -f --show " + Quoted(image));
+        if (looped != 0) {
+            m_why = "no loop device: " + device;
+            return;
+        }
+        m_device = device.substr(0, device.find('\n'));
+        const auto [mounted, output] =
+            RunShell("mount.exfat-fuse " + Quoted(m_device) + " " + Quoted(where));
+        m_mounted = mounted == 0;
+        if (!m_mounted) m_why = "cannot mount exFAT through FUSE: " + output;
+    }
+    ~FuseExfat() {
+        if (m_mounted) RunShell("umount " + Quoted(m_where));
+        if (!m_device.empty()) RunShell("losetup -d " + Quoted(m_device));
+    }
+    FuseExfat(const FuseExfat&) = delete;
+    FuseExfat& operator=(const FuseExfat&) = delete;
+
+    bool mounted() const { return m_mounted; }
+    const std::string& why() const { return m_why; }
+
+  private:
+    fs::path m_where;
+    std::string m_device;
+    bool m_mounted = false;
+    std::string m_why;
+};
 
 // Writes down every call of the engine, in order, as short words. Progress
 // is kept as its first and its latest value, with a check that no value went

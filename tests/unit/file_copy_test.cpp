@@ -1,5 +1,6 @@
 #include "platform/file_copy.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -174,4 +175,71 @@ TEST(CopyFileReplacing, ARunningProgramIsReplaced) {
     waitpid(child, nullptr, 0);
     EXPECT_TRUE(copied) << reason;
     EXPECT_EQ(ReadFile(tmp / "program"), "#!/bin/sh\necho new\n");
+}
+
+// Holes stay holes, wherever they are; the bytes read the same.
+TEST(CopyFileReplacing, SparseFilesKeepTheirHoles) {
+    TempFolder tmp;
+    constexpr off_t kMiB = 1 << 20;
+    const struct {
+        const char* name;
+        off_t size;
+        std::vector<std::pair<off_t, std::size_t>> data;  // offset, length
+    } layouts[] = {
+        {"data, holes between and at the end", 16 * kMiB, {{0, 4096}, {5 * kMiB, 100000}}},
+        {"a hole first, data at the end", 12 * kMiB, {{12 * kMiB - 5000, 5000}}},
+        {"nothing but a hole", 8 * kMiB, {}},
+    };
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        const fs::path from = tmp / "sparse", to = tmp / "copy";
+        fs::remove(from);
+        fs::remove(to);
+        const int fd = open(from.c_str(), O_WRONLY | O_CREAT, 0640);
+        ASSERT_EQ(ftruncate(fd, layout.size), 0);
+        for (const auto& [offset, length] : layout.data) {
+            const std::string bytes = RandomBytes(length);
+            ASSERT_EQ(pwrite(fd, bytes.data(), length, offset), static_cast<ssize_t>(length));
+        }
+        close(fd);
+
+        wxString reason;
+        ASSERT_TRUE(CopyFileReplacing(Wx(from), Wx(to), &reason)) << reason;
+        struct stat source, copy;
+        ASSERT_EQ(stat(from.c_str(), &source), 0);
+        ASSERT_EQ(stat(to.c_str(), &copy), 0);
+        EXPECT_EQ(copy.st_size, source.st_size);
+        EXPECT_LE(copy.st_blocks, source.st_blocks);
+        EXPECT_TRUE(ReadFile(to) == ReadFile(from));
+    }
+}
+
+// Files whose reported size is not what can be read, as for a file that
+// grows or shrinks while it is copied: a failure that says so, the earlier
+// file intact, never a copy cut to the size first seen.
+TEST(CopyFileReplacing, ASourceThatChangesSizeIsAFailure) {
+    TempFolder tmp;
+    // Kernel files that report a size other than their content's: no size
+    // but text to read, and a whole page of which a few bytes can be read.
+    const struct {
+        const char* name;
+        fs::path source;
+    } cases[] = {
+        {"grows beyond its size", "/proc/self/status"},
+        {"ends before its size", "/sys/kernel/uevent_seqnum"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct stat st;
+        if (stat(c.source.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            ADD_FAILURE() << c.source << " is not here to read";
+            continue;
+        }
+        WriteFile(tmp / "target", "earlier");
+        wxString reason;
+        EXPECT_FALSE(CopyFileReplacing(Wx(c.source), Wx(tmp / "target"), &reason));
+        EXPECT_EQ(reason, "The file changed size while it was copied");
+        EXPECT_EQ(ReadFile(tmp / "target"), "earlier");
+        EXPECT_FALSE(HasTemporaryFiles(tmp.path()));
+    }
 }

@@ -62,7 +62,8 @@ class InstallTest : public testing::Test {
     }
 
     bool Install(const fs::path& destination) {
-        return OstrelCopier::Install(Wx(m_medium), Wx(destination), observer, failures);
+        return OstrelCopier::Install(Wx(m_medium), Wx(destination), observer, failures,
+                                     &shortcutFailures);
     }
 
     std::set<std::string> InstalledMedium() const {
@@ -77,6 +78,7 @@ class InstallTest : public testing::Test {
     fs::path systemMenu = tmp / "system data/applications";
     RecordingObserver observer;
     CopyFailures failures;
+    CopyFailures shortcutFailures;
 
   private:
     fs::path m_previous, m_medium;
@@ -188,6 +190,11 @@ TEST_F(InstallTest, NoUserMenuFolderMeansFalseAfterTheCopy) {
     EXPECT_EQ(TreeOf(tmp / "apps/Foo"), InstalledMedium());
     EXPECT_FALSE(fs::exists(systemMenu));
     EXPECT_TRUE(failures.empty());
+    // The user is told the menu entries are missing.
+    ASSERT_EQ(shortcutFailures.size(), 2u);
+    EXPECT_EQ(shortcutFailures[0].path, "Foo Tools/Foo.desktop");
+    EXPECT_EQ(shortcutFailures[1].path, "Foo Tools/Uninstall.desktop");
+    EXPECT_EQ(shortcutFailures[0].reason, "the menu folder cannot be found");
     EXPECT_EQ(observer.events.back(), "install-end");
 }
 
@@ -201,6 +208,25 @@ TEST_F(InstallTest, AnAllUsersMenuThatCannotBeWrittenLeavesTheUsersShortcuts) {
     EXPECT_EQ(TreeOf(userMenu / "Foo Tools"),
               (std::set<std::string>{"Foo.desktop", "Uninstall.desktop"}));
     EXPECT_TRUE(failures.empty());
+    EXPECT_TRUE(shortcutFailures.empty());
+}
+
+// The user's own menu entries that cannot be written are failures with
+// their reason; the installed files are not affected.
+TEST_F(InstallTest, AUsersMenuThatCannotBeWrittenIsRecorded) {
+    Medium("Foo");
+    WriteFile(userMenu, "a file where the menu folder should be");
+
+    EXPECT_TRUE(Install(tmp / "apps"));
+
+    EXPECT_EQ(TreeOf(tmp / "apps/Foo"), InstalledMedium());
+    EXPECT_TRUE(failures.empty());
+    ASSERT_EQ(shortcutFailures.size(), 2u);
+    EXPECT_EQ(shortcutFailures[0].path, Wx(userMenu / "Foo Tools/Foo.desktop"));
+    EXPECT_EQ(shortcutFailures[1].path, Wx(userMenu / "Foo Tools/Uninstall.desktop"));
+    EXPECT_EQ(shortcutFailures[0].reason, wxString(strerror(ENOTDIR)));
+    EXPECT_EQ(TreeOf(systemMenu / "Foo Tools"),
+              (std::set<std::string>{"Foo.desktop", "Uninstall.desktop"}));
 }
 
 TEST_F(InstallTest, AnEarlierInstallFolderIsReused) {
@@ -212,13 +238,6 @@ TEST_F(InstallTest, AnEarlierInstallFolderIsReused) {
 
     EXPECT_EQ(ReadFile(tmp / "apps/Foo/bin/foo"), "#!/bin/sh\n");
     EXPECT_EQ(ReadFile(tmp / "apps/Foo/settings"), "kept");
-    EXPECT_TRUE(failures.empty());
-}
-
-TEST_F(InstallTest, TheCopyMakesAnInstallFolderOfSeveralLevels) {
-    Medium("Vendor/Foo");
-    EXPECT_TRUE(Install(tmp / "apps"));
-    EXPECT_EQ(TreeOf(tmp / "apps/Vendor/Foo"), InstalledMedium());
     EXPECT_TRUE(failures.empty());
 }
 

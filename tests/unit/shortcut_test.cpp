@@ -26,9 +26,11 @@ TEST(DesktopEntry, QuotesAndEscapesAsTheFormatRequires) {
         {"/a b/\"q\" $x `t`/run", " Tern Clock ",
          "[Desktop Entry]\nType=Application\nName=\\sTern Clock\\s\n"
          "Exec=\"/a b/\\\\\"q\\\\\" \\\\$x \\\\`t\\\\`/run\"\nPath=/a b/\"q\" $x `t`\n"},
+        // GLib looks for the program before it expands "%%": the shell starts it.
         {"/back\\slash/100%/p", "A\\B\nC",
          "[Desktop Entry]\nType=Application\nName=A\\\\B\\nC\n"
-         "Exec=\"/back\\\\\\\\slash/100%%/p\"\nPath=/back\\\\slash/100%\n"},
+         R"(Exec=/bin/sh -c "exec \\"\\$0\\"" "/back\\\\slash/100%%/p")"
+         "\nPath=/back\\\\slash/100%\n"},
         {"/top", "Top", "[Desktop Entry]\nType=Application\nName=Top\nExec=\"/top\"\nPath=/\n"},
         {"/opt/日本/ü", "日本",
          "[Desktop Entry]\nType=Application\nName=日本\nExec=\"/opt/日本/ü\"\nPath=/opt/日本\n"},
@@ -84,21 +86,25 @@ TEST(WriteShortcut, ReplacesAnEarlierEntryAndReportsAMissingFolder) {
 // path; the program reports where it ran and as what.
 TEST(WriteShortcut, GLibLaunchesExactlyTheTargetInItsFolder) {
     if (!HasTool("gio")) GTEST_SKIP() << "gio is missing";
-    TempFolder tmp;
-    const fs::path folder = tmp / "my \"apps\" $HOME `id` 'x'";
-    const fs::path program = folder / "run me";
-    const fs::path report = tmp / "report";
-    WriteFile(program,
-              "#!/bin/sh\npwd > \"$OSTREL_REPORT.tmp\"\necho \"$0\" >> \"$OSTREL_REPORT.tmp\"\n"
-              "mv \"$OSTREL_REPORT.tmp\" \"$OSTREL_REPORT\"\n",
-              0755);
-    ASSERT_TRUE(WriteShortcut(Wx(program), Wx(tmp / "Run"), "Run", nullptr));
+    for (const char* name : {"my \"apps\" $HOME `id` 'x'", "100% sure %f %%u"}) {
+        SCOPED_TRACE(name);
+        TempFolder tmp;
+        const fs::path folder = tmp / name;
+        const fs::path program = folder / "run me %U";
+        const fs::path report = tmp / "report";
+        WriteFile(program,
+                  "#!/bin/sh\npwd > \"$OSTREL_REPORT.tmp\"\necho \"$0 $#\" >> "
+                  "\"$OSTREL_REPORT.tmp\"\nmv \"$OSTREL_REPORT.tmp\" \"$OSTREL_REPORT\"\n",
+                  0755);
+        ASSERT_TRUE(WriteShortcut(Wx(program), Wx(tmp / "Run"), "Run", nullptr));
 
-    ScopedEnv reportPath("OSTREL_REPORT", report.string());
-    const auto [status, output] = RunShell("cd / && gio launch " + Quoted(tmp / "Run.desktop"));
-    ASSERT_EQ(status, 0) << output;
-    for (int i = 0; i < 100 && !fs::exists(report); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ScopedEnv reportPath("OSTREL_REPORT", report.string());
+        const auto [status, output] = RunShell("cd / && gio launch " + Quoted(tmp / "Run.desktop"));
+        ASSERT_EQ(status, 0) << output;
+        for (int i = 0; i < 100 && !fs::exists(report); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        // Started as itself, without arguments, in its own folder.
+        EXPECT_EQ(ReadFile(report), folder.string() + "\n" + program.string() + " 0\n");
     }
-    EXPECT_EQ(ReadFile(report), folder.string() + "\n" + program.string() + "\n");
 }

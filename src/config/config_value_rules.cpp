@@ -1,0 +1,37 @@
+#include "config/config_value_rules.h"
+
+#include <wx/filename.h>
+#include <wx/tokenzr.h>
+
+namespace {
+
+bool HoldsSeparator(const wxString& value) {
+    return value.find_first_of(wxFileName::GetPathSeparators()) != wxString::npos;
+}
+
+bool IsAbsolute(const wxString& value) {
+    if (value.empty()) return false;
+    if (wxFileName::IsPathSeparator(value[0])) return true;
+    const wxFileName name(value);
+    return name.IsAbsolute() || name.HasVolume();
+}
+
+}  // namespace
+
+wxString AppNameProblem(const wxString& appName) {
+    if (appName.empty()) return "AppName is empty";
+    if (appName == "." || appName == "..") {
+        return wxString::Format("AppName \"%s\" names no folder of its own", appName);
+    }
+    if (HoldsSeparator(appName)) return "AppName holds a path separator";
+    return wxString();
+}
+
+wxString ShortcutPathProblem(const wxString& shortcutPath) {
+    if (IsAbsolute(shortcutPath)) return "ShortcutPath is an absolute path";
+    wxStringTokenizer levels(shortcutPath, wxFileName::GetPathSeparators(), wxTOKEN_STRTOK);
+    while (levels.HasMoreTokens()) {
+        if (levels.GetNextToken() == "..") return "ShortcutPath holds a \"..\" level";
+    }
+    return wxString();
+}
