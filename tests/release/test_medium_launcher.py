@@ -91,8 +91,16 @@ def test_launcher_starts_the_wizard_in_the_medium(how, executable, tmp_path, env
         else:
             assert program.parent.parent == Path(env["TMPDIR"]), program
 
-        xdotool("windowfocus", "--sync", wizard)
-        xdotool("key", "Escape")
+        # Escape cancels the wizard; a key that comes while GTK is still
+        # setting the window up can be lost, so press it again if need be.
+        for _ in range(5):
+            xdotool("windowfocus", "--sync", wizard)
+            xdotool("key", "Escape")
+            try:
+                wait_gone(pid, timeout=6.0)
+                break
+            except AssertionError:
+                continue
         wait_gone(pid)
         if how != "Setup.desktop":
             assert launcher.wait(timeout=30) == 0  # the wizard's own status
