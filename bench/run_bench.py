@@ -10,6 +10,7 @@ one) and the programs built with -DOSTREL_BENCH=ON.
 
 import argparse
 import os
+import random
 import re
 import shutil
 import statistics
@@ -169,18 +170,26 @@ def run_windowed(programs, title, cwd, argv, linger_ms=0, env=None):
 
 
 def alternate(runs, sides):
-    """Runs every side `runs` times, rotating which goes first each round.
+    """Runs every side `runs` times, in another order each round.
 
-    `sides` maps a name to a function that measures once; returns the lists
-    of values by name.
+    The order is shuffled with the round as seed, so that no side always
+    runs right after the same other one (a copy after a large write()-based
+    one pays for it). `sides` maps a name to a function that measures once;
+    returns the lists of values by name.
     """
     names = list(sides)
     values = {name: [] for name in names}
     for round_index in range(runs):
-        shift = round_index % len(names)
-        for name in names[shift:] + names[:shift]:
+        order = list(names)
+        random.Random(round_index).shuffle(order)
+        for name in order:
             values[name].append(sides[name]())
     return values
+
+
+def load_average():
+    with open("/proc/loadavg") as f:
+        return float(f.read().split()[0])
 
 
 # --- the benchmarks ----------------------------------------------------------
@@ -206,18 +215,25 @@ class Report:
     """The table of results, and beside it where each workload's time goes."""
 
     def __init__(self):
-        self.results = Table(("workload", "ours", "reference", "ratio", "target", "met"))
+        self.results = Table(("workload", "ours", "reference", "ratio", "ours min-max",
+                              "reference min-max", "target", "met", "load"))
         self.bounds = Table(("workload", "ours", "figure", "what the figure is", "reference"))
         self.failed = False
 
-    def add(self, workload, medians, unit, target_text, met, bounds):
-        """`bounds` maps a side's name to what that side shows."""
+    def add(self, workload, values, unit, target_text, met, bounds, load=""):
+        """`values` maps a side's name to its measured values; `bounds` maps
+        a side's name to what that side shows."""
+        medians = {side: statistics.median(v) for side, v in values.items()}
         ours, reference = medians["ours"], medians["reference"]
         show = seconds_text if unit == "s" else mib_text
         ratio = ours / reference if reference else float("inf")
         met_text = "-" if met is None else "yes" if met else "NO"
-        self.results.add(workload, show(ours), show(reference), f"{ratio:.2f}", target_text,
-                         met_text)
+
+        def spread(side):
+            return f"{show(min(values[side]))} - {show(max(values[side]))}"
+
+        self.results.add(workload, show(ours), show(reference), f"{ratio:.2f}", spread("ours"),
+                         spread("reference"), target_text, met_text, load)
         for side, text in bounds.items():
             if side in medians:
                 self.bounds.add(workload, show(ours), show(medians[side]), text, show(reference))
@@ -238,6 +254,15 @@ def fmt(values):
 def medians_of(name, values):
     log("  " + name + ": " + "; ".join(f"{side} {fmt(v)}" for side, v in values.items()))
     return {side: statistics.median(v) for side, v in values.items()}
+
+
+def measured(name, runs, sides):
+    """Alternating runs of `sides`; returns the values and the load average
+    before and after, as text."""
+    before = load_average()
+    values = alternate(runs, sides)
+    medians_of(name, values)
+    return values, f"{before:.1f} -> {load_average():.1f}"
 
 
 def bench_copy(report, programs, name, source, scratch, runs, target_ratio):
@@ -267,22 +292,96 @@ def bench_copy(report, programs, name, source, scratch, runs, target_ratio):
         side()
     check_same_tree(source, destinations["ours"])
     del in_dialog[:]  # the warm-up's
-    values = alternate(runs, sides)
+    values, load = measured(name, runs, sides)
     values["in dialog"] = in_dialog
-    medians = medians_of(name, values)
     for destination in destinations.values():
         remove(destination)
     settle()
+    medians = {side: statistics.median(v) for side, v in values.items()}
     if target_ratio is None:
         target_text, met = "none", None
     else:
         target_text = f"<= {target_ratio:.2f}x"
         met = medians["ours"] <= target_ratio * medians["reference"]
-    report.add(name, medians, "s", target_text, met, {
+    report.add(name, values, "s", target_text, met, {
         "bound": "the engine's copy without its dialog",
         "floor": "kernel copy to a temporary file + rename, no toolkit",
         "in dialog": "(part of ours spent inside the progress dialog's calls)",
-    })
+    }, load)
+
+
+def blocks_of(tree):
+    """Bytes on disk of every file below `tree`."""
+    total = 0
+    for folder, _, files in os.walk(tree):
+        for file_name in files:
+            total += os.lstat(os.path.join(folder, file_name)).st_blocks * 512
+    return total
+
+
+def bench_sparse(report, programs, source, scratch, runs, target_ratio):
+    """A file of holes: the copy's time against cp's, and the space each
+    copy takes on disk."""
+    destinations = {side: os.path.join(scratch, side) for side in ("ours", "bound", "reference")}
+
+    def fresh(side):
+        remove(destinations[side])
+        settle()
+        return destinations[side]
+
+    sides = {
+        "ours": lambda: run_install(programs, source, fresh("ours"))[0],
+        "bound": lambda: run_install(programs, source, fresh("bound"), dialog=False)[0],
+        "reference": lambda: run_cp(source, fresh("reference")),
+    }
+    for side in sides.values():
+        side()
+    check_same_tree(source, destinations["ours"])
+    ours_blocks = blocks_of(destinations["ours"])
+    cp_blocks = blocks_of(destinations["reference"])
+    name = "5 GB sparse file"
+    values, load = measured(name, runs, sides)
+    for destination in destinations.values():
+        remove(destination)
+    settle()
+    medians = {side: statistics.median(v) for side, v in values.items()}
+    met = medians["ours"] <= target_ratio * medians["reference"] and ours_blocks <= cp_blocks
+    report.add(name, values, "s", f"<= {target_ratio:.2f}x, blocks <= cp's", met,
+               {"bound": "the engine's copy without its dialog"}, load)
+    report.bounds.add(name, seconds_text(medians["ours"]), f"{ours_blocks / MIB:.1f} MiB",
+                      f"on disk after our copy (cp's: {cp_blocks / MIB:.1f} MiB)",
+                      seconds_text(medians["reference"]))
+
+
+def run_walk(programs, tree):
+    result = subprocess.run([programs["bench_walk"], tree], capture_output=True, text=True)
+    values = parse_pairs(result.stdout)
+    if result.returncode != 0 or "walk_seconds" not in values:
+        raise RuntimeError(f"bench_walk failed: {result.stderr.strip()}")
+    return float(values["walk_seconds"]), int(values["files"])
+
+
+def run_find(tree):
+    start = time.perf_counter()
+    result = subprocess.run(f"find '{tree}' -type f | wc -l", shell=True, check=True,
+                            capture_output=True, text=True)
+    seconds = time.perf_counter() - start
+    return seconds, int(result.stdout.strip())
+
+
+def bench_walk(report, programs, tree, runs, target_ratio):
+    counts = {"ours": run_walk(programs, tree)[1], "reference": run_find(tree)[1]}
+    if counts["ours"] != counts["reference"]:
+        raise RuntimeError(f"the walk found {counts['ours']} files, find {counts['reference']}")
+    sides = {
+        "ours": lambda: run_walk(programs, tree)[0],
+        "reference": lambda: run_find(tree)[0],
+    }
+    name = "walk of 100,000 files"
+    values, load = measured(name, runs, sides)
+    medians = {side: statistics.median(v) for side, v in values.items()}
+    report.add(name, values, "s", f"<= {target_ratio:.2f}x",
+               medians["ours"] <= target_ratio * medians["reference"], {}, load)
 
 
 def check_same_tree(source, destination):
@@ -325,10 +424,11 @@ def bench_startup(report, programs, medium, runs):
         sides["bound"] = lambda: run_windowed(programs, title, medium, minimal, env=env)[0]
     for side in sides.values():
         side()
-    medians = medians_of("start-up", alternate(runs, sides))
-    report.add("start to wizard on screen", medians, "s", "<= 1.15x",
+    values, load = measured("start-up", runs, sides)
+    medians = {side: statistics.median(v) for side, v in values.items()}
+    report.add("start to wizard on screen", values, "s", "<= 1.15x",
                medians["ours"] <= 1.15 * medians["reference"],
-               {"bound": "the bare wizard with the XML library loaded"})
+               {"bound": "the bare wizard with the XML library loaded"}, load)
 
 
 def xdotool(*args):
@@ -437,16 +537,17 @@ def bench_memory(report, programs, medium, big_medium, scratch, runs):
         "program": lambda: run_windowed(programs, title, medium, [programs["ostrel"]],
                                         linger_ms=1000)[1],
     }
-    medians = medians_of("peak memory (KiB)", alternate(runs, sides))
+    values, load = measured("peak memory (KiB)", runs, sides)
+    medians = {side: statistics.median(v) for side, v in values.items()}
     remove(destination)
     remove(home)
     settle()
-    report.add("peak memory, 100,000 empty files", medians, "KiB", "<= ref + 30 MiB",
+    report.add("peak memory, 100,000 empty files", values, "KiB", "<= ref + 30 MiB",
                medians["ours"] <= medians["reference"] + 30 * 1024, {
                    "program": "ostrel on the sample medium, a second on screen, no installation",
                    "engine": "engine + dialog under a bare wizard, the same 100,000 files",
                    "engine, small": "engine + dialog under a bare wizard, the sample medium",
-               })
+               }, load)
 
 
 def attempt(report, name, bench, *args):
@@ -455,7 +556,7 @@ def attempt(report, name, bench, *args):
         bench(*args)
     except Exception as error:
         log(f"  {name}: FAILED: {error}")
-        report.results.add(name, "failed", "-", "-", "-", "NO")
+        report.results.add(name, "failed", "-", "-", "-", "-", "-", "NO", "-")
         report.failed = True
 
 
@@ -466,7 +567,7 @@ def main():
     parser.add_argument("--runs", type=int, default=7, help="timed runs of each side")
     parser.add_argument("--tmp", default=None, help="where to generate the workloads")
     parser.add_argument("--only", default="", help="comma-separated subset: "
-                        "small,mid,large,medium,startup,memory")
+                        "small,mid,large,sparse,walk,medium,startup,memory")
     args = parser.parse_args()
 
     build = os.path.abspath(args.build)
@@ -476,6 +577,7 @@ def main():
         "minimal_wizard": os.path.join(build, "bench", "minimal_wizard"),
         "window_timer": os.path.join(build, "bench", "window_timer"),
         "copy_pattern": os.path.join(build, "bench", "copy_pattern"),
+        "bench_walk": os.path.join(build, "bench", "bench_walk"),
     }
     for path in programs.values():
         if not os.access(path, os.X_OK):
@@ -483,7 +585,7 @@ def main():
     if not os.environ.get("DISPLAY"):
         sys.exit("no X display")
     selected = set(filter(None, args.only.split(","))) or {
-        "small", "mid", "large", "medium", "startup", "memory"}
+        "small", "mid", "large", "sparse", "walk", "medium", "startup", "memory"}
 
     work = tempfile.mkdtemp(prefix="ostrel-bench-", dir=args.tmp)
     report = Report()
@@ -504,9 +606,9 @@ def main():
                      [programs["minimal_wizard"], title, os.path.join(medium, "installer.jpg")])
 
         copies = [
-            ("small", "20,000 x 4 KiB in 200 folders", (200, 100, 4096), 1.2),
-            ("mid", "200 x 1 MiB", (1, 200, MIB), 1.05),
-            ("large", "2 x 512 MiB", (1, 2, 512 * MIB), 1.05),
+            ("small", "20,000 x 4 KiB in 200 folders", (200, 100, 4096), 0.70),
+            ("mid", "200 x 1 MiB", (1, 200, MIB), 0.90),
+            ("large", "2 x 512 MiB", (1, 2, 512 * MIB), 1.00),
         ]
         for key, name, shape, target in copies:
             if key not in selected:
@@ -518,6 +620,25 @@ def main():
             log(f"measuring {name}")
             attempt(report, name, bench_copy, report, programs, name, source, scratch, args.runs,
                     target)
+            remove(source)
+        if "sparse" in selected:
+            log("generating a 5 GB sparse file")
+            source = os.path.join(work, "sparse")
+            os.makedirs(source)
+            subprocess.run(["truncate", "-s", "5G", os.path.join(source, "sparse.img")],
+                           check=True)
+            log("measuring the sparse file")
+            attempt(report, "5 GB sparse file", bench_sparse, report, programs, source, scratch,
+                    args.runs, 2.0)
+            remove(source)
+        if "walk" in selected:
+            log("generating 100,000 empty files for the walk")
+            source = os.path.join(work, "walk")
+            make_tree(source, 100, 1000, 0)
+            settle()
+            log("measuring the walk")
+            attempt(report, "walk of 100,000 files", bench_walk, report, programs, source,
+                    args.runs, 0.6)
             remove(source)
         if "medium" in selected:
             log(f"measuring {medium_name}")
@@ -542,7 +663,8 @@ def main():
 
     print()
     print(f"nproc {len(os.sched_getaffinity(0))}; medians of {args.runs} timed runs per side "
-          f"({2 * args.runs} for start-up, 3 for memory)")
+          f"({2 * args.runs} for start-up, 3 for memory), sides alternating; load is the "
+          f"1-minute load average before -> after each row")
     report.results.print(sys.stdout)
     print()
     print("Where the time and memory go (medians of the same runs):")

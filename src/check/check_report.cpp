@@ -1,0 +1,18 @@
+#include "check/check_report.h"
+
+std::vector<wxString> CheckReport::MissingOrEmptyKeys() const {
+    std::vector<wxString> keys;
+    for (const Value& value : values) {
+        if (value.text.empty()) keys.push_back(value.key);
+    }
+    return keys;
+}
+
+int CheckReport::ExitStatus() const {
+    if (!WizardStarts()) return 1;
+    if (!MissingOrEmptyKeys().empty() || !skipped.empty()) return 2;
+    for (const MediumFile& file : files) {
+        if (file.state != MediumFile::State::Fine) return 2;
+    }
+    return 0;
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "config/config_diagnostic.h"
+
+// Everything ostrel-check found about one medium, in the order it is told.
+// Both output forms are written from this alone, so they say the same.
+struct CheckReport {
+    // Why the wizard would refuse config.xml, when it would.
+    enum class ConfigVerdict {
+        Usable,
+        Missing,          // absent, or not a regular file
+        NoGrammar,        // no DTD and no XML Schema declared
+        NonLocalGrammar,  // a grammar or entity named by a network location
+        Invalid,          // the parser reported errors
+        ValueRefused,     // AppName or ShortcutPath would escape its folder
+    };
+
+    struct Value {
+        wxString key;
+        bool present = false;  // an element of that name exists
+        wxString text;         // exactly as the wizard gets it
+    };
+
+    struct RefusedValue {
+        wxString key;
+        wxString text;
+        wxString reason;
+    };
+
+    // One file of the medium the wizard relies on.
+    struct MediumFile {
+        enum class State {
+            Fine,
+            Missing,
+            NotRegular,     // a folder, a FIFO, a device
+            NotExecutable,  // a program without the permission to run
+            NotJpeg,        // present, but the wizard's picture loader refuses it
+            NotInstalled,   // present on the medium, but the copy leaves it out
+        };
+        wxString role;  // "installer.jpg", "EXEPath", "Uninstall.exe"
+        wxString path;  // relative to the medium
+        State state = State::Fine;
+        wxString detail;
+    };
+
+    // A file below the medium that the copy leaves out.
+    struct Skipped {
+        wxString path;
+        wxString reason;
+    };
+
+    wxString folder;
+
+    ConfigVerdict config = ConfigVerdict::Usable;
+    wxString configDetail;  // the loader's own words for a refusal, if any
+    // The parser's messages; files inside the medium named relative to it.
+    std::vector<ConfigDiagnostic> diagnostics;
+    std::vector<RefusedValue> refusedValues;
+    // Empty when config.xml could not be read as a document.
+    std::vector<Value> values;
+
+    std::vector<MediumFile> files;
+    std::vector<Skipped> skipped;
+    std::uint64_t installedFiles = 0;
+    std::uint64_t installedBytes = 0;
+
+    bool WizardStarts() const { return config == ConfigVerdict::Usable; }
+    // Keys that give the wizard nothing.
+    std::vector<wxString> MissingOrEmptyKeys() const;
+    // 0 everything fine, 1 config.xml refused, 2 something missing or left out.
+    int ExitStatus() const;
+};

@@ -1,0 +1,130 @@
+#include "check/medium_check.h"
+
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/tokenzr.h>
+
+#include <vector>
+
+#include "check/jpeg_check.h"
+#include "platform/file_facts.h"
+
+namespace {
+
+using MediumFile = CheckReport::MediumFile;
+
+// A relative path reduced to its components, so that "bin/./prog" and
+// "bin/prog" name the same listed file. ".." above the medium stays.
+wxString PathKey(const wxString& relative) {
+    std::vector<wxString> parts;
+    wxStringTokenizer tokens(relative, wxFileName::GetPathSeparators(), wxTOKEN_STRTOK);
+    while (tokens.HasMoreTokens()) {
+        const wxString part = tokens.GetNextToken();
+        if (part == ".") continue;
+        if (part == ".." && !parts.empty() && parts.back() != "..") {
+            parts.pop_back();
+        } else {
+            parts.push_back(part);
+        }
+    }
+    wxString key;
+    for (const wxString& part : parts) key += (key.empty() ? "" : "/") + part;
+    return key;
+}
+
+// Why the copy does not install the file at `key`: it is left out itself,
+// or it lies in a folder the walk does not enter. Empty when it is installed.
+wxString WhyNotInstalled(const wxString& key, const MediumListing& listing) {
+    for (const MediumListing::File& file : listing.installed) {
+        if (PathKey(file.path) == key) return wxString();
+    }
+    for (const CheckReport::Skipped& skipped : listing.skipped) {
+        const wxString skippedKey = PathKey(skipped.path);
+        if (key == skippedKey || key.StartsWith(skippedKey + "/")) {
+            return skipped.path + ": " + skipped.reason;
+        }
+    }
+    if (key == ".." || key.StartsWith("../")) return "it lies outside the medium";
+    return "the copy does not find it";
+}
+
+MediumFile WithState(MediumFile file, MediumFile::State state, const wxString& detail) {
+    file.state = state;
+    file.detail = detail;
+    return file;
+}
+
+// Marks `file` missing or not a regular file as `facts` say; true when it
+// is a regular file and the checks can go on.
+bool IsRegular(MediumFile& file, const FileFacts& facts) {
+    switch (facts.kind) {
+        case FileFacts::Kind::Missing:
+            file = WithState(file, MediumFile::State::Missing, facts.reason);
+            return false;
+        case FileFacts::Kind::Folder:
+            file = WithState(file, MediumFile::State::NotRegular, "it is a folder");
+            return false;
+        case FileFacts::Kind::Other:
+            file = WithState(file, MediumFile::State::NotRegular, "it is not a regular file");
+            return false;
+        case FileFacts::Kind::Regular:
+            break;
+    }
+    return true;
+}
+
+}  // namespace
+
+CheckReport::MediumFile CheckProgram(const wxString& role, const wxString& folder,
+                                     const wxString& relative, const MediumListing& listing) {
+    MediumFile file;
+    file.role = role;
+    file.path = relative;
+    const FileFacts facts = LookAtFile(folder + relative);
+    if (!IsRegular(file, facts)) return file;
+    if (!facts.executable) {
+        return WithState(file, MediumFile::State::NotExecutable, "no permission to run it");
+    }
+    const wxString why = WhyNotInstalled(PathKey(relative), listing);
+    if (!why.empty()) return WithState(file, MediumFile::State::NotInstalled, why);
+    return file;
+}
+
+CheckReport::MediumFile CheckPicture(const wxString& folder) {
+    MediumFile file;
+    file.role = "installer.jpg";
+    file.path = "installer.jpg";
+    const FileFacts facts = LookAtFile(folder + file.path);
+    if (!IsRegular(file, facts)) return file;
+
+    std::vector<unsigned char> bytes;
+    wxLogNull quiet;  // an unreadable file is this check's finding, not a log line
+    wxFFile in(folder + file.path, "rb");
+    wxFileOffset length = in.IsOpened() ? in.Length() : wxInvalidOffset;
+    if (length != wxInvalidOffset) {
+        bytes.resize(static_cast<std::size_t>(length));
+        if (in.Read(bytes.data(), bytes.size()) != bytes.size()) length = wxInvalidOffset;
+    }
+    if (length == wxInvalidOffset) {
+        return WithState(file, MediumFile::State::NotJpeg, "it cannot be read");
+    }
+
+    const JpegCheck jpeg = CheckJpeg(bytes.data(), bytes.size());
+    if (!jpeg.loadable) return WithState(file, MediumFile::State::NotJpeg, jpeg.problem);
+    file.detail = wxString::Format("a JPEG of %d x %d pixels", jpeg.width, jpeg.height);
+    return file;
+}
+
+void CheckMedium(const wxString& folder, const wxString& exePath, CheckReport& report) {
+    const MediumListing listing = ListMedium(folder);
+    report.files.push_back(CheckPicture(folder));
+    if (!exePath.empty()) report.files.push_back(CheckProgram("EXEPath", folder, exePath, listing));
+    report.files.push_back(CheckProgram("Uninstall.exe", folder, "Uninstall.exe", listing));
+
+    report.skipped = listing.skipped;
+    report.installedFiles = listing.installed.size();
+    for (const MediumListing::File& installed : listing.installed) {
+        report.installedBytes += installed.size;
+    }
+}

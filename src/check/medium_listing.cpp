@@ -1,0 +1,50 @@
+#include "check/medium_listing.h"
+
+#include <algorithm>
+
+#include "platform/file_facts.h"
+#include "platform/file_listing.h"
+
+namespace {
+
+wxString ReasonText(const SkippedEntry& entry) {
+    switch (entry.reason) {
+        case SkipReason::Hidden:
+            return "hidden";
+        case SkipReason::NotRegularFile:
+            return "not a regular file";
+        case SkipReason::LinkToFolder:
+            return "link to a folder";
+        case SkipReason::Unreadable:
+            break;
+    }
+    return entry.detail.empty() ? wxString("unreadable") : "unreadable: " + entry.detail;
+}
+
+}  // namespace
+
+MediumListing ListMedium(const wxString& folder) {
+    MediumListing listing;
+    FileList files;
+    std::vector<SkippedEntry> skipped;
+    ListingReport report;
+    report.skipped = &skipped;
+    ListFiles(folder, files, report);
+
+    listing.installed.reserve(files.Count());
+    for (std::size_t i = 0; i < files.Count(); ++i) {
+        MediumListing::File file;
+        file.path = files.Text(i);
+        // Links to files are installed as the files they point to.
+        file.size = LookAtFile(folder + file.path).size;
+        listing.installed.push_back(file);
+    }
+    for (const SkippedEntry& entry : skipped) {
+        listing.skipped.push_back({entry.path.Mid(folder.length()), ReasonText(entry)});
+    }
+    std::sort(listing.skipped.begin(), listing.skipped.end(),
+              [](const CheckReport::Skipped& a, const CheckReport::Skipped& b) {
+                  return a.path < b.path;
+              });
+    return listing;
+}

@@ -1,0 +1,75 @@
+#include "check/report_json.h"
+
+#include <nlohmann/json.hpp>
+
+#include "check/report_text.h"
+
+namespace {
+
+// Ordered: the keys come out in the order the report tells them.
+using json = nlohmann::ordered_json;
+
+std::string Utf8(const wxString& text) {
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    return std::string(utf8.data(), utf8.length());
+}
+
+json Config(const CheckReport& report) {
+    json diagnostics = json::array();
+    for (const ConfigDiagnostic& d : report.diagnostics) {
+        diagnostics.push_back({{"file", Utf8(d.file)},
+                               {"line", d.line},
+                               {"column", d.column},
+                               {"severity", SeverityName(d.severity)},
+                               {"message", Utf8(d.message)}});
+    }
+    json refused = json::array();
+    for (const CheckReport::RefusedValue& r : report.refusedValues) {
+        refused.push_back(
+            {{"key", Utf8(r.key)}, {"value", Utf8(r.text)}, {"reason", Utf8(r.reason)}});
+    }
+    json config = {{"usable", report.WizardStarts()},
+                   {"verdict", ConfigVerdictName(report.config)},
+                   {"diagnostics", diagnostics},
+                   {"refused_values", refused}};
+    if (!report.configDetail.empty()) config["detail"] = Utf8(report.configDetail);
+    return config;
+}
+
+}  // namespace
+
+std::string ReportJson(const CheckReport& report) {
+    // A missing key is null, an empty one "", so the two stay apart.
+    json values = json::object();
+    for (const CheckReport::Value& value : report.values) {
+        values[Utf8(value.key)] = value.present ? json(Utf8(value.text)) : json(nullptr);
+    }
+    json missing = json::array();
+    for (const wxString& key : report.MissingOrEmptyKeys()) missing.push_back(Utf8(key));
+
+    json files = json::array();
+    for (const CheckReport::MediumFile& file : report.files) {
+        files.push_back({{"role", Utf8(file.role)},
+                         {"path", Utf8(file.path)},
+                         {"state", MediumStateName(file.state)},
+                         {"detail", Utf8(file.detail)}});
+    }
+    json skipped = json::array();
+    for (const CheckReport::Skipped& s : report.skipped) {
+        skipped.push_back({{"path", Utf8(s.path)}, {"reason", Utf8(s.reason)}});
+    }
+
+    const json out = {
+        {"folder", Utf8(report.folder)},
+        {"exit_status", report.ExitStatus()},
+        {"config", Config(report)},
+        {"values", report.values.empty() ? json(nullptr) : values},
+        {"missing_or_empty_keys", missing},
+        {"files", files},
+        {"not_installed", skipped},
+        {"installs", {{"files", report.installedFiles}, {"bytes", report.installedBytes}}},
+    };
+    // Invalid UTF-8 cannot come from wxString's own encoder; replace rather
+    // than throw should that ever change.
+    return out.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}

@@ -1,0 +1,159 @@
+#include "check/report_text.h"
+
+#include <algorithm>
+
+#include "check/visible_text.h"
+
+namespace {
+
+using Report = CheckReport;
+using State = CheckReport::MediumFile::State;
+
+// FILE:LINE:COLUMN, or FILE alone for a problem with no position.
+wxString Location(const ConfigDiagnostic& d) {
+    if (d.line == 0) return d.file;
+    return wxString::Format("%s:%llu:%llu", d.file, static_cast<unsigned long long>(d.line),
+                            static_cast<unsigned long long>(d.column));
+}
+
+// How a refused config.xml is explained beyond the parser's own messages.
+wxString RefusalText(const Report& report) {
+    switch (report.config) {
+        case Report::ConfigVerdict::Usable:
+            return wxString();
+        case Report::ConfigVerdict::Missing:
+            return "config.xml: error: the wizard needs config.xml, and it and every grammar "
+                   "or entity it names must be regular files";
+        case Report::ConfigVerdict::NoGrammar:
+            return "config.xml: error: a grammar is required: the wizard validates config.xml "
+                   "and refuses a document that declares none. Declare a DTD "
+                   "(<!DOCTYPE setup [ ... ]> before the root element, or <!DOCTYPE setup "
+                   "SYSTEM \"setup.dtd\">) or an XML Schema (xmlns:xsi=\"http://www.w3.org/"
+                   "2001/XMLSchema-instance\" xsi:noNamespaceSchemaLocation=\"config.xsd\" on "
+                   "the root element), stored on the medium.";
+        case Report::ConfigVerdict::NonLocalGrammar:
+            return "config.xml: error: a grammar or entity is named by a network location; "
+                   "the wizard reads only files on the medium";
+        case Report::ConfigVerdict::Invalid:
+            if (!report.configDetail.empty()) return "config.xml: error: " + report.configDetail;
+            return "config.xml: error: the parser reported errors; the wizard refuses the file";
+        case Report::ConfigVerdict::ValueRefused:
+            return "config.xml: error: a value would put files or menu entries outside their "
+                   "folders; the wizard refuses the file";
+    }
+    return wxString();
+}
+
+wxString Padded(const wxString& text, std::size_t width) {
+    return text + wxString(' ', width > text.length() ? width - text.length() : 1);
+}
+
+wxString Plural(std::uint64_t count, const char* one, const char* many) {
+    return wxString::Format("%llu %s", static_cast<unsigned long long>(count),
+                            count == 1 ? one : many);
+}
+
+}  // namespace
+
+const char* ConfigVerdictName(Report::ConfigVerdict verdict) {
+    switch (verdict) {
+        case Report::ConfigVerdict::Usable:
+            return "usable";
+        case Report::ConfigVerdict::Missing:
+            return "missing";
+        case Report::ConfigVerdict::NoGrammar:
+            return "no grammar";
+        case Report::ConfigVerdict::NonLocalGrammar:
+            return "non-local grammar";
+        case Report::ConfigVerdict::Invalid:
+            return "invalid";
+        case Report::ConfigVerdict::ValueRefused:
+            return "value refused";
+    }
+    return "invalid";
+}
+
+const char* MediumStateName(State state) {
+    switch (state) {
+        case State::Fine:
+            return "fine";
+        case State::Missing:
+            return "missing";
+        case State::NotRegular:
+            return "not a regular file";
+        case State::NotExecutable:
+            return "not executable";
+        case State::NotJpeg:
+            return "not a loadable JPEG";
+        case State::NotInstalled:
+            return "not installed";
+    }
+    return "missing";
+}
+
+wxString ReportText(const Report& report) {
+    wxString out;
+    out += "Checking the medium in " + report.folder + "\n\n";
+
+    for (const ConfigDiagnostic& d : report.diagnostics) {
+        out += Location(d) + ": " + SeverityName(d.severity) + ": " + d.message + "\n";
+    }
+    for (const Report::RefusedValue& refused : report.refusedValues) {
+        out += "config.xml: error: " + refused.key + " " + VisibleText(refused.text) + ": " +
+               refused.reason + "\n";
+    }
+    if (report.WizardStarts()) {
+        out += "config.xml: valid\n";
+    } else {
+        out += RefusalText(report) + "\n";
+    }
+
+    if (!report.values.empty()) {
+        out += report.WizardStarts() ? "\nValues the wizard uses:\n"
+                                     : "\nValues (the wizard would not use them):\n";
+        for (const Report::Value& value : report.values) {
+            out += "  " + Padded(value.key, 14);
+            if (!value.present) {
+                out += "missing\n";
+            } else if (value.text.empty()) {
+                out += "empty\n";
+            } else {
+                out += VisibleText(value.text) + "\n";
+            }
+        }
+    }
+
+    out += "\nFiles the wizard relies on:\n";
+    for (const Report::MediumFile& file : report.files) {
+        wxString name = file.role;
+        if (file.path != file.role) name += " " + VisibleText(file.path);
+        out += "  " + Padded(name + ":", 16) + MediumStateName(file.state);
+        if (!file.detail.empty()) out += (file.state == State::Fine ? ", " : ": ") + file.detail;
+        out += "\n";
+    }
+
+    if (!report.skipped.empty()) {
+        out += "\nNot installed (" + Plural(report.skipped.size(), "entry", "entries") + "):\n";
+        std::size_t width = 0;
+        for (const Report::Skipped& s : report.skipped) width = std::max(width, s.path.length());
+        for (const Report::Skipped& s : report.skipped) {
+            out += "  " + Padded(s.path, width + 2) + s.reason + "\n";
+        }
+    }
+    out += "\nInstalls " + Plural(report.installedFiles, "file", "files") + ", " +
+           Plural(report.installedBytes, "byte", "bytes") + ".\n";
+
+    switch (report.ExitStatus()) {
+        case 0:
+            out += "\nResult: the medium is ready.\n";
+            break;
+        case 1:
+            out += "\nResult: the wizard would refuse config.xml and install nothing.\n";
+            break;
+        default:
+            out +=
+                "\nResult: the wizard would start, but something is missing or will not be "
+                "installed.\n";
+    }
+    return out;
+}

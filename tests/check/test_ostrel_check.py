@@ -1,0 +1,307 @@
+"""Runs the built ostrel-check on fixture media, as a publisher would, and
+checks what it prints (text and JSON), the files it lists and its exit
+status. Each fixture under data/check/ holds only what differs from the
+good medium in data/check/base/; FIFOs and links are made here."""
+
+import json
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+from pathlib import Path
+
+import pytest
+
+DATA = Path(os.environ.get("OSTREL_TEST_DATA", Path(__file__).parents[1] / "data")) / "check"
+BIN = os.environ.get("OSTREL_CHECK_BIN", "ostrel-check")
+
+# The base medium's files that the wizard installs.
+BASE_FILES = ["Uninstall.exe", "bin/probe-clock", "config.xml", "data/readme.txt",
+              "installer.jpg"]
+
+
+def make_medium(tmp_path, overlay=None, name="medium"):
+    root = tmp_path / name
+    shutil.copytree(DATA / "base", root, symlinks=True)
+    if overlay:
+        shutil.copytree(DATA / overlay, root, symlinks=True, dirs_exist_ok=True)
+    return root
+
+
+def set_value(root, key, value):
+    """Rewrites one key of the medium's config.xml."""
+    config = root / "config.xml"
+    text, count = re.subn(f"<{key}>.*?</{key}>", f"<{key}>{value}</{key}>",
+                          config.read_text(encoding="utf-8"), flags=re.S)
+    assert count == 1
+    config.write_text(text, encoding="utf-8")
+
+
+def check(folder, *args, cwd=None):
+    args = list(args) + ([str(folder)] if folder is not None else [])
+    return subprocess.run([BIN, *args], capture_output=True, text=True, cwd=cwd, timeout=60)
+
+
+def check_json(folder):
+    done = check(folder, "--json")
+    return done.returncode, json.loads(done.stdout)
+
+
+def size_of(root, paths):
+    return sum((root / p).stat().st_size for p in paths)
+
+
+# --- configuration ---------------------------------------------------------
+
+CONFIG_CASES = [
+    # fixture, exit status, lines the text form must hold (regular expressions)
+    ("base", 0, [r"^config\.xml: valid$"]),
+    ("schema", 0, [r"^config\.xml: valid$"]),
+    ("warnings_only", 0, [r"^config\.xml:12:\d+: warning: .*Undeclared", r"^config\.xml: valid$"]),
+    ("no_grammar", 1, [r"^config\.xml: error: a grammar is required.*<!DOCTYPE.*"
+                       r"xsi:noNamespaceSchemaLocation"]),
+    ("forbidden_element", 1, [r"^config\.xml:14:\d+: error: .*Version"]),
+    ("not_well_formed", 1, [r"^config\.xml:18:\d+: fatal error: .*"]),
+    ("external_dtd_fault", 1, [r"^grammar/setup\.dtd:5:1: fatal error: .*LicenseText"]),
+]
+
+
+@pytest.mark.parametrize("fixture, status, lines", CONFIG_CASES,
+                         ids=[c[0] for c in CONFIG_CASES])
+def test_configuration_faults_are_located(tmp_path, fixture, status, lines):
+    # Positions name files relative to the medium, wherever it is mounted.
+    root = make_medium(tmp_path, None if fixture == "base" else fixture,
+                       name="Probe CD (ünïcode) 100%")
+    done = check(root)
+    assert done.returncode == status, done.stdout + done.stderr
+    for line in lines:
+        assert re.search(line, done.stdout, re.M), f"{line!r} not in:\n{done.stdout}"
+
+    code, report = check_json(root)
+    assert code == status
+    assert report["exit_status"] == status
+    assert report["config"]["usable"] == (status != 1)
+    # Every parser message of the text form is in the JSON form, where it points.
+    for d in report["config"]["diagnostics"]:
+        located = f"{d['file']}:{d['line']}:{d['column']}: {d['severity']}: {d['message']}"
+        assert located in done.stdout
+
+
+def test_values_are_shown_exactly_as_the_wizard_gets_them(tmp_path):
+    root = make_medium(tmp_path)
+    done = check(root)
+    assert done.returncode == 0
+    assert re.search(r'^  WelcomeText +"  Welcome to Probe Clock\. "$', done.stdout, re.M)
+    assert re.search(r'^  LicenseText +"Probe Clock licence\\nUse it freely\.\\n"$',
+                     done.stdout, re.M)
+    assert re.search(r'^  ShortcutPath +"Probe Software/Clocks"$', done.stdout, re.M)
+
+    _, report = check_json(root)
+    assert report["values"] == {
+        "Caption": "Probe Clock Setup",
+        "WelcomeText": "  Welcome to Probe Clock. ",
+        "LicenseText": "Probe Clock licence\nUse it freely.\n",
+        "LocationText": "Choose a folder for Probe Clock.",
+        "AppName": "Probe Clock",
+        "EXEPath": "bin/probe-clock",
+        "ShortcutPath": "Probe Software/Clocks",
+    }
+
+
+def test_missing_and_empty_keys_have_a_line_each(tmp_path):
+    root = make_medium(tmp_path, "missing_keys")
+    done = check(root)
+    assert done.returncode == 2
+    assert re.search(r"^  WelcomeText +missing$", done.stdout, re.M)
+    assert re.search(r"^  LicenseText +empty$", done.stdout, re.M)
+
+    _, report = check_json(root)
+    assert report["values"]["WelcomeText"] is None
+    assert report["values"]["LicenseText"] == ""
+    assert report["missing_or_empty_keys"] == ["WelcomeText", "LicenseText"]
+
+
+@pytest.mark.parametrize("key, value", [
+    ("AppName", "../../x"),
+    ("AppName", "."),
+    ("AppName", "a/b"),
+    ("ShortcutPath", "/usr/share/applications"),
+    ("ShortcutPath", "Tools/../../x"),
+])
+def test_values_that_escape_their_folders_are_refused(tmp_path, key, value):
+    root = make_medium(tmp_path)
+    set_value(root, key, value)
+    done = check(root)
+    assert done.returncode == 1, done.stdout
+    visible = value.replace("\\", "\\\\")
+    assert re.search(rf'^config\.xml: error: {key} "{re.escape(visible)}": .+', done.stdout, re.M)
+
+    _, report = check_json(root)
+    assert [(r["key"], r["value"]) for r in report["config"]["refused_values"]] == [(key, value)]
+
+
+def test_grammar_at_a_network_address_is_refused_without_waiting(tmp_path):
+    root = make_medium(tmp_path, "external_dtd_fault")
+    config = root / "config.xml"
+    # 192.0.2.0/24 is reserved for documentation: nothing answers there.
+    config.write_text(config.read_text().replace('"grammar/setup.dtd"',
+                                                 '"http://192.0.2.1/setup.dtd"'))
+    done = check(root)
+    assert done.returncode == 1
+    assert re.search(r"^config\.xml: error: .*", done.stdout, re.M)
+
+
+def test_missing_config_is_refused(tmp_path):
+    root = make_medium(tmp_path)
+    (root / "config.xml").unlink()
+    done = check(root)
+    assert done.returncode == 1
+    assert re.search(r"^config\.xml: error: ", done.stdout, re.M)
+    # The rest of the medium is still checked.
+    assert re.search(r"^  Uninstall\.exe: +fine$", done.stdout, re.M)
+
+
+# --- the medium --------------------------------------------------------------
+
+def test_clean_medium_counts_every_installed_file(tmp_path):
+    root = make_medium(tmp_path)
+    done = check(root)
+    assert done.returncode == 0
+    assert "Not installed" not in done.stdout
+    assert f"Installs 5 files, {size_of(root, BASE_FILES)} bytes." in done.stdout
+    assert re.search(r"^  installer\.jpg: +fine, a JPEG of 16 x 32 pixels$", done.stdout, re.M)
+    assert re.search(r'^  EXEPath "bin/probe-clock": +fine$', done.stdout, re.M)
+    assert done.stdout.rstrip().endswith("Result: the medium is ready.")
+
+    _, report = check_json(root)
+    assert list(report) == ["folder", "exit_status", "config", "values",
+                            "missing_or_empty_keys", "files", "not_installed", "installs"]
+    assert report["installs"] == {"files": 5, "bytes": size_of(root, BASE_FILES)}
+    assert report["not_installed"] == []
+    assert [f["state"] for f in report["files"]] == ["fine", "fine", "fine"]
+
+
+@pytest.mark.parametrize("fixture, role, state, detail", [
+    ("missing_program", 'EXEPath "bin/probe-clock-2"', "missing", "No such file or directory"),
+    ("uninstaller_not_executable", "Uninstall.exe", "not executable", ""),
+    ("text_as_jpeg", "installer.jpg", "not a loadable JPEG", "Not a JPEG file"),
+])
+def test_files_the_wizard_relies_on(tmp_path, fixture, role, state, detail):
+    root = make_medium(tmp_path, fixture)
+    done = check(root)
+    assert done.returncode == 2, done.stdout
+    assert re.search(rf"^  {re.escape(role)}: +{state}\b.*{detail}", done.stdout, re.M), \
+        done.stdout
+    _, report = check_json(root)
+    assert state in [f["state"] for f in report["files"]]
+
+
+def test_program_that_the_copy_leaves_out(tmp_path):
+    """The menu entry starts the installed copy: a program present on the
+    medium but left out of the copy is as good as missing."""
+    root = make_medium(tmp_path)
+    shutil.copy2(root / "bin/probe-clock", root / "bin/.probe-clock")
+    (root / "tools").mkdir()
+    shutil.copy2(root / "bin/probe-clock", root / "tools/probe-clock")
+    (root / "linked").symlink_to("tools")
+    rows = [
+        ("bin/.probe-clock", r"not installed: bin/\.probe-clock: hidden"),
+        ("linked/probe-clock", r"not installed: linked: link to a folder"),
+        ("bin", r"not a regular file: it is a folder"),
+        ("./bin//probe-clock", r"fine$"),
+        ("tools/../bin/probe-clock", r"fine$"),
+    ]
+    for exe_path, expected in rows:
+        set_value(root, "EXEPath", exe_path)
+        done = check(root)
+        assert re.search(rf'^  EXEPath "{re.escape(exe_path)}": +{expected}', done.stdout,
+                         re.M), f"{exe_path}:\n{done.stdout}"
+
+
+def test_files_that_will_not_be_installed_are_listed_with_why(tmp_path):
+    root = make_medium(tmp_path, "hidden_files")
+    os.mkfifo(root / "data/pipe")
+    (root / "linked").symlink_to("data")
+    (root / "dangling").symlink_to("nowhere")
+    (root / "data/readme-link.txt").symlink_to("readme.txt")
+
+    done = check(root)
+    assert done.returncode == 2
+    listed = dict(re.findall(r"^  (\S+) +(\S.*)$", done.stdout.split("Not installed")[1]
+                             .split("\n\n")[0], re.M))
+    assert listed == {
+        ".DS_Store": "hidden",
+        "data/.secret": "hidden",
+        "data/pipe": "not a regular file",
+        "dangling": "not a regular file",
+        "linked": "link to a folder",
+    }
+    # Files in hidden folders and links to files are installed.
+    installed = BASE_FILES + [".cache/kept.txt", "data/readme-link.txt"]
+    assert f"Installs 7 files, {size_of(root, installed)} bytes." in done.stdout
+
+    _, report = check_json(root)
+    assert {s["path"]: s["reason"] for s in report["not_installed"]} == listed
+    assert report["installs"]["files"] == 7
+
+
+def test_unreadable_folder_is_listed():
+    # Root reads every folder, so as root the check runs as nobody, on a
+    # medium nobody may walk to.
+    base = Path(tempfile.mkdtemp(prefix="ostrel-check-"))
+    try:
+        base.chmod(0o755)
+        root = make_medium(base)
+        (root / "locked").mkdir()
+        (root / "locked/file.txt").write_text("x")
+        (root / "locked").chmod(0)
+        command = [BIN, str(root)]
+        if os.geteuid() == 0:
+            command = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", *command]
+        done = subprocess.run(command, capture_output=True, text=True, timeout=60)
+        assert done.returncode == 2, done.stdout + done.stderr
+        assert re.search(r"^  locked/ +unreadable: .+$", done.stdout, re.M), done.stdout
+        assert f"Installs 5 files, {size_of(root, BASE_FILES)} bytes." in done.stdout
+    finally:
+        if (base / "medium/locked").exists():
+            (base / "medium/locked").chmod(0o755)
+        shutil.rmtree(base)
+
+
+# --- the command line ------------------------------------------------------
+
+def test_folder_defaults_to_the_current_one(tmp_path):
+    root = make_medium(tmp_path, name="a medium with spaces and ünïcode")
+    here = check(None, cwd=root)
+    there = check(root)
+    assert here.returncode == there.returncode == 0
+    assert here.stdout.replace("in .\n", f"in {root}\n", 1) == there.stdout
+
+
+@pytest.mark.parametrize("args, status", [
+    (["--help"], 0),
+    (["-h"], 0),
+    (["--verbose"], 64),
+    (["one", "two"], 64),
+    (["/nonexistent-medium"], 64),
+    ([__file__], 64),
+])
+def test_usage(args, status):
+    done = check(None, *args)
+    assert done.returncode == status
+    if status == 0:
+        assert "Usage: ostrel-check" in done.stdout
+        for word in ["--json", "FOLDER", "Exit status", "libjpeg", "64"]:
+            assert word in done.stdout
+        assert done.stderr == ""
+    else:
+        assert done.stdout == ""
+        assert "ostrel-check --help" in done.stderr
+
+
+def test_links_no_window_toolkit():
+    libraries = subprocess.run(["ldd", shutil.which(BIN) or BIN], capture_output=True,
+                               text=True, check=True).stdout
+    for toolkit in ["gtk", "gdk", "wx_gtk", "libX11"]:
+        assert toolkit not in libraries
