@@ -2,6 +2,7 @@
 
 #include "check/config_check.h"
 #include "check/medium_check.h"
+#include "check/value_names.h"
 #include "config/config_keys.h"
 #include "platform/path_separator.h"
 
@@ -15,6 +16,7 @@ CheckReport CheckFolder(const wxString& folder) {
     // a usable config.xml to know its name.
     wxString exePath;
     if (report.WizardStarts()) {
+        CheckValueNames(report);
         for (const CheckReport::Value& value : report.values) {
             if (value.key == ConfigKey::ExePath) exePath = value.text;
         }

@@ -3,7 +3,6 @@
 #include <wx/string.h>
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "config/config_diagnostic.h"
@@ -27,7 +26,7 @@ struct CheckReport {
         wxString text;         // exactly as the wizard gets it
     };
 
-    struct RefusedValue {
+    struct ValueProblem {
         wxString key;
         wxString text;
         wxString reason;
@@ -58,11 +57,14 @@ struct CheckReport {
     wxString folder;
 
     ConfigVerdict config = ConfigVerdict::Usable;
-    wxString configDetail;  // the loader's own words for a refusal, if any
+    wxString configDetail;  // why the parse itself failed, when the library threw
     // The parser's messages; files inside the medium named relative to it.
     std::vector<ConfigDiagnostic> diagnostics;
-    std::vector<RefusedValue> refusedValues;
-    // Empty when config.xml could not be read as a document.
+    std::vector<ValueProblem> refusedValues;
+    // Values the wizard takes, but whose names the file system refuses: the
+    // install folder or a menu entry would not be made.
+    std::vector<ValueProblem> unusableValues;
+    // Empty when config.xml could not be read to its end.
     std::vector<Value> values;
 
     std::vector<MediumFile> files;

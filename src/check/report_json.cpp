@@ -14,6 +14,12 @@ std::string Utf8(const wxString& text) {
     return std::string(utf8.data(), utf8.length());
 }
 
+json Problem(const CheckReport::ValueProblem& problem) {
+    return {{"key", Utf8(problem.key)},
+            {"value", Utf8(problem.text)},
+            {"reason", Utf8(problem.reason)}};
+}
+
 json Config(const CheckReport& report) {
     json diagnostics = json::array();
     for (const ConfigDiagnostic& d : report.diagnostics) {
@@ -24,14 +30,14 @@ json Config(const CheckReport& report) {
                                {"message", Utf8(d.message)}});
     }
     json refused = json::array();
-    for (const CheckReport::RefusedValue& r : report.refusedValues) {
-        refused.push_back(
-            {{"key", Utf8(r.key)}, {"value", Utf8(r.text)}, {"reason", Utf8(r.reason)}});
-    }
+    for (const CheckReport::ValueProblem& r : report.refusedValues) refused.push_back(Problem(r));
+    json unusable = json::array();
+    for (const CheckReport::ValueProblem& u : report.unusableValues) unusable.push_back(Problem(u));
     json config = {{"usable", report.WizardStarts()},
                    {"verdict", ConfigVerdictName(report.config)},
                    {"diagnostics", diagnostics},
-                   {"refused_values", refused}};
+                   {"refused_values", refused},
+                   {"unusable_values", unusable}};
     if (!report.configDetail.empty()) config["detail"] = Utf8(report.configDetail);
     return config;
 }

@@ -98,7 +98,7 @@ wxString ReportText(const Report& report) {
     for (const ConfigDiagnostic& d : report.diagnostics) {
         out += Location(d) + ": " + SeverityName(d.severity) + ": " + d.message + "\n";
     }
-    for (const Report::RefusedValue& refused : report.refusedValues) {
+    for (const Report::ValueProblem& refused : report.refusedValues) {
         out += "config.xml: error: " + refused.key + " " + VisibleText(refused.text) + ": " +
                refused.reason + "\n";
     }
@@ -120,6 +120,9 @@ wxString ReportText(const Report& report) {
             } else {
                 out += VisibleText(value.text) + "\n";
             }
+        }
+        for (const Report::ValueProblem& unusable : report.unusableValues) {
+            out += "  " + unusable.key + " cannot be used: " + unusable.reason + "\n";
         }
     }
 

@@ -3,13 +3,13 @@
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
-#include <wx/utils.h>
 
 #include "app/texts.h"
 #include "config/config_keys.h"
 #include "config/xml_config.h"
 #include "pages/wizard_buttons.h"
 #include "platform/path_separator.h"
+#include "platform/start_program.h"
 
 namespace {
 constexpr int kRunFromCdId = 10001;
@@ -44,12 +44,6 @@ void OstrelWelcome::OnRunFromCD(wxCommandEvent& /*event*/) {
     const wxString command =
         WithTrailingSeparator(wxGetCwd()) + xmlConfig::GetValue(ConfigKey::ExePath);
 
-    // The path alone as the argument vector: no shell and no splitting, so
-    // spaces, quotes and any characters in the medium's path survive.
-    const wxCharBuffer path = command.fn_str();
-    if (path.data() != nullptr) {
-        const char* const argv[] = {path.data(), nullptr};
-        wxExecute(argv, wxEXEC_ASYNC);
-    }
+    StartProgram(command);
     m_wizard->EndModal(wxID_CANCEL);
 }

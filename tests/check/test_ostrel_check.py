@@ -58,6 +58,7 @@ CONFIG_CASES = [
     # fixture, exit status, lines the text form must hold (regular expressions)
     ("base", 0, [r"^config\.xml: valid$"]),
     ("schema", 0, [r"^config\.xml: valid$"]),
+    ("warnings_only", 0, [r"^config\.xml:12:\d+: warning: .*Undeclared", r"^config\.xml: valid$"]),
     ("no_grammar", 1, [r"^config\.xml: error: a grammar is required.*<!DOCTYPE.*"
                        r"xsi:noNamespaceSchemaLocation"]),
     ("forbidden_element", 1, [r"^config\.xml:14:\d+: error: .*Version"]),
@@ -140,6 +141,25 @@ def test_values_that_escape_their_folders_are_refused(tmp_path, key, value):
     assert [(r["key"], r["value"]) for r in report["config"]["refused_values"]] == [(key, value)]
 
 
+@pytest.mark.parametrize("key, value, reason", [
+    # 250 bytes make a folder, but not "<AppName>.desktop" (258).
+    ("AppName", "A" * 250, r'the menu entry "A{250}\.desktop": it is 258 bytes long'),
+    ("AppName", "é" * 128, r"the install folder's name: it is 256 bytes long"),
+    ("ShortcutPath", "Tools/" + "B" * 256 + "/Clocks", r'the menu folder "B{256}": it is 256'),
+])
+def test_names_the_file_system_refuses(tmp_path, key, value, reason):
+    """The wizard starts with these, but cannot make the folder or the menu
+    entry they name."""
+    root = make_medium(tmp_path)
+    set_value(root, key, value)
+    done = check(root)
+    assert done.returncode == 2, done.stdout
+    assert re.search(rf"^  {key} cannot be used: {reason}", done.stdout, re.M), done.stdout
+    _, report = check_json(root)
+    assert [u["key"] for u in report["config"]["unusable_values"]] == [key]
+    assert report["config"]["usable"]
+
+
 def test_grammar_at_a_network_address_is_refused_without_waiting(tmp_path):
     root = make_medium(tmp_path, "external_dtd_fault")
     config = root / "config.xml"
@@ -174,6 +194,8 @@ def test_clean_medium_counts_every_installed_file(tmp_path):
     assert done.stdout.rstrip().endswith("Result: the medium is ready.")
 
     _, report = check_json(root)
+    assert list(report) == ["folder", "exit_status", "config", "values",
+                            "missing_or_empty_keys", "files", "not_installed", "installs"]
     assert report["installs"] == {"files": 5, "bytes": size_of(root, BASE_FILES)}
     assert report["not_installed"] == []
     assert [f["state"] for f in report["files"]] == ["fine", "fine", "fine"]

@@ -1,0 +1,11 @@
+#include "platform/program_files.h"
+#include "platform/registry_windows.h"
+
+wxString ProgramFilesFolder() {
+    std::wstring folder;
+    if (!ReadRegistryText(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion",
+                          L"ProgramFilesDir", folder)) {
+        return wxString();
+    }
+    return wxString(folder);
+}

@@ -1,0 +1,118 @@
+"""The real ostrel.exe under Wine: installing, the boxes that end it, "Run
+from CD" and leaving through the licence page."""
+
+import re
+
+import pytest
+
+from conftest import (APP, CAPTION, SHORTCUTS, programs_folders, read_link, screenshot,
+                      to_destination_page, wait_for_file, windows_path)
+
+COMPLETED = "The installation has been successfully completed."
+# What the medium holds less the file Wine marks hidden (its name begins with a dot).
+INSTALLED = {"Uninstall.exe", "config.xml", "installer.jpg", "bin", "bin/probe.exe", "data",
+             "data/readme.txt", "data/naïve café.txt", "deep", "deep/a", "deep/a/b",
+             "deep/a/b/c", "deep/a/b/c/file.txt"}
+
+
+def tree(root):
+    return {p.relative_to(root).as_posix() for p in root.rglob("*")}
+
+
+def finish_at(run, wizard, destination):
+    to_destination_page(run, wizard)
+    run.type_into(wizard, "Edit", windows_path(destination))
+    run.press(wizard, "Finish")
+
+
+def box_text(box):
+    return "\n".join(box.texts())
+
+
+def test_install_into_destination_with_spaces_and_non_ascii(medium, menus, ostrel, tmp_path):
+    m = medium()
+    destination = tmp_path / "Programme für 日本 Apps"
+    destination.mkdir()
+    run = ostrel(m)
+    wizard = run.window(CAPTION)
+    assert "Welcome to the probe. Grüße, 日本語." in wizard.texts()
+    screenshot("wizard-welcome")
+
+    to_destination_page(run, wizard)
+    run.type_into(wizard, "Edit", windows_path(destination))
+    screenshot("wizard-destination")
+    run.press(wizard, "Finish")
+    box = run.window(CAPTION, exclude={wizard.hwnd})
+    assert COMPLETED in box_text(box), box_text(box)
+    run.press(box, "OK")
+    assert run.exit_status() == 0
+
+    installed = destination / APP
+    assert tree(installed) == INSTALLED
+    assert (installed / "data" / "naïve café.txt").read_text() == "café\n"
+    program = windows_path(installed) + "\\bin\\probe.exe"
+    for programs in programs_folders():
+        folder = programs.joinpath(*SHORTCUTS)
+        assert sorted(p.name for p in folder.iterdir()) == [f"{APP}.lnk", "Uninstall.lnk"]
+        assert read_link(folder / f"{APP}.lnk") == (program, program.rsplit("\\", 1)[0], APP)
+        assert read_link(folder / "Uninstall.lnk") == (
+            windows_path(installed) + "\\Uninstall.exe", windows_path(installed), "Uninstall")
+
+
+@pytest.mark.parametrize("fault", ["no config.xml", "no grammar"])
+def test_unusable_config_shows_the_box_and_exits_255(fault, medium, ostrel):
+    m = medium(overlay=None if fault == "no config.xml" else "no_grammar")
+    if fault == "no config.xml":
+        (m / "config.xml").unlink()
+    run = ostrel(m)
+    box = run.window("Error")
+    assert "Problem encountered loading config.xml" in box_text(box), box_text(box)
+    assert "Application will now exit." in box_text(box)
+    run.press(box, "OK")
+    assert run.exit_status() == 255
+    assert {w.title for w in run.seen} == {"Error"}, "another window appeared"
+
+
+def test_a_file_that_cannot_be_copied_is_reported(medium, menus, ostrel, tmp_path):
+    m = medium()
+    destination = tmp_path / "dest"
+    blocked = destination / APP / "data" / "readme.txt"
+    blocked.mkdir(parents=True)  # a folder where a file should go
+    run = ostrel(m)
+    wizard = run.window(CAPTION)
+    finish_at(run, wizard, destination)
+
+    box = run.window(CAPTION, exclude={wizard.hwnd})
+    text = box_text(box)
+    assert re.search(r"\b1 file could not be copied", text), text
+    assert windows_path(blocked) in text, text
+    run.press(box, "OK")
+    assert run.exit_status() == 0
+    assert tree(destination / APP) == INSTALLED | {"data/readme.txt"}
+    assert blocked.is_dir()
+
+
+def test_run_from_cd_from_a_medium_path_with_spaces(medium, menus, ostrel):
+    m = medium(name="CD drive (D) ü 日本")
+    run = ostrel(m)
+    wizard = run.window(CAPTION)
+    run.press(wizard, "Run from CD")
+    assert run.exit_status() == 0
+    started = wait_for_file(m / "bin" / "started.txt").read_text(encoding="utf-8").splitlines()
+    program = windows_path(m) + "\\bin\\probe.exe"
+    assert started[0].strip() in (program, f'"{program}"'), started
+    assert started[1] == windows_path(m), started
+    assert not any(f.joinpath(SHORTCUTS[0]).exists() for f in menus)
+
+
+def test_disagree_then_yes_quits_without_installing(medium, menus, ostrel):
+    m = medium()
+    run = ostrel(m)
+    wizard = run.window(CAPTION)
+    run.press(wizard, "Next >")
+    run.press(wizard, "Disagree")
+    box = run.window("Quit")
+    assert "Quit installation?" in box_text(box), box_text(box)
+    run.press(box, "Yes")
+    assert run.exit_status() == 0
+    assert not any(f.joinpath(SHORTCUTS[0]).exists() for f in menus)

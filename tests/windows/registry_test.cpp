@@ -1,0 +1,118 @@
+#include "platform/program_files.h"
+#include "platform/programs_folders.h"
+#include "platform/registry_windows.h"
+#include "windows_fixtures.h"
+
+using namespace windows_test;
+
+namespace {
+const wchar_t* const kShellFolders =
+    L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+const wchar_t* const kCurrentVersion = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
+}  // namespace
+
+TEST(RegistryText, ReadsTextOnlyAndExpandsWhatAsksForIt) {
+    TestKey key;
+    SetEnvironmentVariableW(L"OSTREL_TEST_ROOT", L"D:\\Räume");
+    const std::wstring longText = L"C:\\" + std::wstring(600, L'x') + L"\\Startup";
+    SetText(key.get(), L"plain", L"C:\\Program Files");
+    SetText(key.get(), L"wide", L"C:\\Programme\\日本語 ü");
+    SetText(key.get(), L"long", longText);
+    SetText(key.get(), L"expand", L"%OSTREL_TEST_ROOT%\\Start Menu", REG_EXPAND_SZ);
+    SetText(key.get(), L"empty", L"");
+    SetText(key.get(), L"multi", L"C:\\a", REG_MULTI_SZ);
+    const DWORD number = 42;
+    RegSetValueExW(key.get(), L"number", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number),
+                   sizeof number);
+    // Stored without its terminating NUL, as some writers do.
+    const std::wstring bare = L"C:\\Bare";
+    RegSetValueExW(key.get(), L"unterminated", 0, REG_SZ,
+                   reinterpret_cast<const BYTE*>(bare.c_str()),
+                   static_cast<DWORD>(bare.size() * sizeof(wchar_t)));
+
+    const struct {
+        const wchar_t* name;
+        bool found;
+        std::wstring text;
+    } cases[] = {
+        {L"plain", true, L"C:\\Program Files"},
+        {L"wide", true, L"C:\\Programme\\日本語 ü"},
+        {L"long", true, longText},
+        {L"expand", true, L"D:\\Räume\\Start Menu"},
+        {L"unterminated", true, L"C:\\Bare"},
+        {L"empty", false, L""},
+        {L"multi", false, L""},
+        {L"number", false, L""},
+        {L"missing", false, L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(wxString(c.name));
+        std::wstring text = L"untouched";
+        EXPECT_EQ(ReadRegistryText(HKEY_CURRENT_USER, key.name().c_str(), c.name, text), c.found);
+        EXPECT_EQ(text, c.found ? c.text : L"untouched");
+    }
+    std::wstring text;
+    EXPECT_FALSE(
+        ReadRegistryText(HKEY_CURRENT_USER, (key.name() + L"\\nokey").c_str(), L"plain", text));
+}
+
+// The lookups read fixed keys of the two roots; each case points the roots
+// at keys of its own.
+TEST(ProgramsFolders, ParentsOfTheTwoStartupFolders) {
+    const struct {
+        const char* label;
+        const wchar_t* startup;  // nullptr: the key is missing
+        DWORD startupType;
+        const wchar_t* commonStartup;
+        bool found;
+        const wchar_t* user;
+        const wchar_t* allUsers;
+    } cases[] = {
+        {"both", L"C:\\Users\\ü\\Start Menu\\Programs\\StartUp", REG_SZ,
+         L"C:\\ProgramData\\Start Menu\\Programs\\StartUp", true,
+         L"C:\\Users\\ü\\Start Menu\\Programs", L"C:\\ProgramData\\Start Menu\\Programs"},
+        {"expandable", L"%OSTREL_TEST_ROOT%\\Programs\\StartUp", REG_EXPAND_SZ,
+         L"C:\\All\\Programs\\StartUp", true, L"D:\\Räume\\Programs", L"C:\\All\\Programs"},
+        {"no user key", nullptr, REG_SZ, L"C:\\All\\Programs\\StartUp", false, L"", L""},
+        {"no all-users key", L"C:\\U\\Programs\\StartUp", REG_SZ, nullptr, false, L"", L""},
+        {"no backslash", L"StartUp", REG_SZ, L"C:\\All\\Programs\\StartUp", false, L"", L""},
+    };
+    SetEnvironmentVariableW(L"OSTREL_TEST_ROOT", L"D:\\Räume");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TestKey user;
+        TestKey machine;
+        if (c.startup) SetText(user.Sub(kShellFolders), L"Startup", c.startup, c.startupType);
+        if (c.commonStartup) {
+            SetText(machine.Sub(kShellFolders), L"Common Startup", c.commonStartup);
+        }
+        const RootOverride cu(HKEY_CURRENT_USER, user.get());
+        const RootOverride lm(HKEY_LOCAL_MACHINE, machine.get());
+        ASSERT_TRUE(cu.ok() && lm.ok());
+        ProgramsFolders folders;
+        ASSERT_EQ(FindProgramsFolders(folders), c.found);
+        if (!c.found) continue;
+        EXPECT_EQ(folders.user, wxString(c.user));
+        EXPECT_EQ(folders.allUsers, wxString(c.allUsers));
+    }
+}
+
+TEST(ProgramFiles, TheRegistryValueOrEmpty) {
+    {
+        TestKey machine;
+        SetText(machine.Sub(kCurrentVersion), L"ProgramFilesDir", L"E:\\Programme ü");
+        const RootOverride lm(HKEY_LOCAL_MACHINE, machine.get());
+        ASSERT_TRUE(lm.ok());
+        EXPECT_EQ(ProgramFilesFolder(), wxString(L"E:\\Programme ü"));
+    }
+    {
+        TestKey machine;
+        machine.Sub(kCurrentVersion);
+        const RootOverride lm(HKEY_LOCAL_MACHINE, machine.get());
+        EXPECT_EQ(ProgramFilesFolder(), wxString());
+    }
+    // The system's own value names a folder that exists.
+    const wxString real = ProgramFilesFolder();
+    EXPECT_FALSE(real.empty());
+    EXPECT_NE(GetFileAttributesW(real.wc_str()), INVALID_FILE_ATTRIBUTES) << real;
+}

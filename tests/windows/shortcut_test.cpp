@@ -1,0 +1,145 @@
+#include "platform/shortcut.h"
+
+#include <objbase.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+
+#include "install/shortcut_step.h"
+#include "windows_fixtures.h"
+
+using namespace windows_test;
+
+namespace {
+
+const wchar_t* const kShellFolders =
+    L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+
+struct Link {
+    std::wstring target;
+    std::wstring folder;
+    std::wstring description;
+};
+
+// Reads a link back through the shell's own interfaces.
+bool ReadLink(const fs::path& path, Link& link) {
+    IShellLinkW* shellLink = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                reinterpret_cast<void**>(&shellLink)))) {
+        return false;
+    }
+    IPersistFile* file = nullptr;
+    bool ok =
+        SUCCEEDED(shellLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))) &&
+        SUCCEEDED(file->Load(path.c_str(), STGM_READ));
+    if (ok) {
+        wchar_t text[INFOTIPSIZE] = L"";
+        ok = SUCCEEDED(shellLink->GetPath(text, INFOTIPSIZE, nullptr, SLGP_RAWPATH));
+        link.target = text;
+        text[0] = L'\0';
+        shellLink->GetWorkingDirectory(text, INFOTIPSIZE);
+        link.folder = text;
+        text[0] = L'\0';
+        shellLink->GetDescription(text, INFOTIPSIZE);
+        link.description = text;
+    }
+    if (file) file->Release();
+    shellLink->Release();
+    return ok;
+}
+
+// Startup folders inside `root`, as the registry names them.
+struct StartMenus {
+    StartMenus(const fs::path& root, bool withUser, bool withAllUsers) {
+        if (withUser) {
+            SetText(user.Sub(kShellFolders), L"Startup",
+                    (root / L"Users\\ü\\Start Menu\\Programs\\StartUp").wstring());
+        }
+        if (withAllUsers) {
+            SetText(machine.Sub(kShellFolders), L"Common Startup",
+                    (root / L"ProgramData\\Start Menu\\Programs\\StartUp").wstring());
+        }
+    }
+    TestKey user;
+    TestKey machine;
+};
+
+}  // namespace
+
+TEST(Shortcut, RoundTripsThroughTheShell) {
+    TempFolder tmp;
+    const struct {
+        const char* target;
+        const char* link;
+        const char* description;
+        const char* folder;
+    } cases[] = {
+        {"C:\\Apps\\Foo\\bin\\foo.exe", "Foo", "Foo", "C:\\Apps\\Foo\\bin"},
+        {"C:\\Programme\\Tern Clock ü\\日本\\run me.exe", "Tern Clock ü 日本", "Tern Clock ü 日本",
+         "C:\\Programme\\Tern Clock ü\\日本"},
+        {"C:\\top.exe", "Top", "Top", "C:\\"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        const fs::path link = tmp / c.link;
+        wxString reason;
+        ASSERT_TRUE(WriteShortcut(wxString::FromUTF8(c.target), Wx(link),
+                                  wxString::FromUTF8(c.description), &reason))
+            << reason;
+        Link read;
+        ASSERT_TRUE(ReadLink(link.wstring() + L".lnk", read));
+        EXPECT_EQ(wxString(read.target), wxString::FromUTF8(c.target));
+        EXPECT_EQ(wxString(read.folder), wxString::FromUTF8(c.folder));
+        EXPECT_EQ(wxString(read.description), wxString::FromUTF8(c.description));
+    }
+    wxString reason;
+    EXPECT_FALSE(WriteShortcut("C:\\a.exe", Wx(tmp / "missing\\a"), "a", &reason));
+    EXPECT_FALSE(reason.empty());
+}
+
+// The example of the installation: a shortcut folder of two levels in both
+// programs folders, each holding the program's and the uninstaller's links.
+TEST(Shortcut, FourLinksInBothProgramsFolders) {
+    TempFolder tmp;
+    StartMenus menus(tmp.path(), true, true);
+    const RootOverride cu(HKEY_CURRENT_USER, menus.user.get());
+    const RootOverride lm(HKEY_LOCAL_MACHINE, menus.machine.get());
+    ASSERT_TRUE(cu.ok() && lm.ok());
+
+    const fs::path apps = tmp / "Apps\\Foo ü";
+    const wxString installFolder = WxFolder(apps);
+    const wxString program = installFolder + "bin\\foo.exe";
+    CopyFailures failures;
+    ASSERT_TRUE(PlaceShortcuts(installFolder, program, wxString::FromUTF8("Foo ü"),
+                               wxString::FromUTF8("Foo Tools\\日本"), &failures));
+    EXPECT_TRUE(failures.empty());
+
+    for (const char* programs :
+         {"Users\\ü\\Start Menu\\Programs", "ProgramData\\Start Menu\\Programs"}) {
+        SCOPED_TRACE(programs);
+        const fs::path folder = tmp / programs / Utf8("Foo Tools\\日本");
+        EXPECT_EQ(TreeOf(folder), (std::set<std::string>{"Foo ü.lnk", "Uninstall.lnk"}));
+        Link link;
+        ASSERT_TRUE(ReadLink(folder / Utf8("Foo ü.lnk"), link));
+        EXPECT_EQ(wxString(link.target), program);
+        EXPECT_EQ(wxString(link.folder), installFolder + "bin");
+        EXPECT_EQ(wxString(link.description), wxString::FromUTF8("Foo ü"));
+        ASSERT_TRUE(ReadLink(folder / "Uninstall.lnk", link));
+        EXPECT_EQ(wxString(link.target), installFolder + "Uninstall.exe");
+        EXPECT_EQ(wxString(link.folder), Wx(apps));
+        EXPECT_EQ(wxString(link.description), "Uninstall");
+    }
+}
+
+TEST(Shortcut, AMissingKeyMakesNothing) {
+    for (const bool withUser : {false, true}) {
+        SCOPED_TRACE(withUser ? "no all users' key" : "no user's key");
+        TempFolder tmp;
+        StartMenus menus(tmp.path(), withUser, !withUser);
+        const RootOverride cu(HKEY_CURRENT_USER, menus.user.get());
+        const RootOverride lm(HKEY_LOCAL_MACHINE, menus.machine.get());
+        ASSERT_TRUE(cu.ok() && lm.ok());
+        EXPECT_FALSE(PlaceShortcuts(WxFolder(tmp / "Apps\\Foo"), Wx(tmp / "Apps\\Foo\\foo.exe"),
+                                    "Foo", "Foo Tools", nullptr));
+        EXPECT_EQ(TreeOf(tmp.path()), std::set<std::string>{});
+    }
+}
