@@ -416,6 +416,9 @@ def bench_startup(report, programs, medium, runs):
         "ours": lambda: run_windowed(programs, title, medium, [programs["ostrel"]])[0],
         "reference": lambda: run_windowed(programs, title, medium, minimal)[0],
     }
+    if "release" in programs:
+        sides["release"] = lambda: run_windowed(programs, title, medium,
+                                                [programs["release"]])[0]
     # The bare wizard with the XML library and its dependencies loaded, which
     # any program reading the configuration pays before its first window.
     xml_library = xml_library_of(programs["ostrel"])
@@ -429,6 +432,10 @@ def bench_startup(report, programs, medium, runs):
     report.add("start to wizard on screen", values, "s", "<= 1.15x",
                medians["ours"] <= 1.15 * medians["reference"],
                {"bound": "the bare wizard with the XML library loaded"}, load)
+    if "release" in values:
+        release = {"ours": values["release"], "reference": values["reference"]}
+        report.add("start to wizard on screen, release binary", release, "s", "<= 1.10x",
+                   medians["release"] <= 1.10 * medians["reference"], {}, load)
 
 
 def xdotool(*args):
@@ -566,6 +573,8 @@ def main():
     parser.add_argument("--medium", help="sample medium (default: a generated one)")
     parser.add_argument("--runs", type=int, default=7, help="timed runs of each side")
     parser.add_argument("--tmp", default=None, help="where to generate the workloads")
+    parser.add_argument("--release", help="a release binary (dist/linux/ostrel) to time "
+                        "in the start-up row too")
     parser.add_argument("--only", default="", help="comma-separated subset: "
                         "small,mid,large,sparse,walk,medium,startup,memory")
     args = parser.parse_args()
@@ -579,6 +588,8 @@ def main():
         "copy_pattern": os.path.join(build, "bench", "copy_pattern"),
         "bench_walk": os.path.join(build, "bench", "bench_walk"),
     }
+    if args.release:
+        programs["release"] = os.path.abspath(args.release)
     for path in programs.values():
         if not os.access(path, os.X_OK):
             sys.exit(f"not built: {path}")

@@ -13,24 +13,52 @@ deps_linux_xerces_options=(-DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF
     -Dnetwork=OFF -Dtranscoder=gnuiconv -Dmessage-loader=inmemory)
 
 # The core and base libraries only, with the system's image libraries
-# (Debian's source has the bundled copies removed).
+# (Debian's source has the bundled copies removed), and of those only the
+# features the wizard uses: every other source file compiles to nothing,
+# which roughly halves the build. (configure leaves the folder dialog out
+# without the tree control.)
 deps_linux_wx_options=(--with-gtk=3 --disable-shared --without-subdirs
     --with-libjpeg=sys --with-libpng=sys --with-zlib=sys --without-libtiff
-    --without-expat --with-regex=builtin --without-liblzma --without-opengl
+    --without-expat --without-regex --without-liblzma --without-opengl
     --without-libcurl --without-libnotify --without-sdl --without-libmspack
-    --disable-html --disable-xrc --disable-aui --disable-propgrid
-    --disable-ribbon --disable-richtext --disable-stc --disable-webview
-    --disable-mediactrl --disable-webrequest --disable-sockets --disable-ipc
-    --disable-protocols --disable-url --disable-svg --disable-secretstore
-    --disable-detect_sm --disable-uiactionsim --disable-spellcheck)
+    --without-libxpm --without-gtkprint --without-gnomevfs --without-nanosvg
+    --disable-all-features
+    --enable-unicode --enable-threads --enable-intl --enable-xlocale
+    --enable-exceptions --enable-log --enable-loggui --enable-logwin
+    --enable-logdialog --enable-file --enable-ffile --enable-textbuf
+    --enable-textfile --enable-streams --enable-filesystem --enable-datetime
+    --enable-dynlib --enable-dynamicloader --enable-stdpaths --enable-stopwatch
+    --enable-timer --enable-longlong --enable-any --enable-variant
+    --enable-cmdline --enable-fontmap --enable-fontenum --enable-baseevtloop
+    --enable-epollloop --enable-selectloop --enable-sysoptions
+    --enable-geometry --enable-config --enable-mimetype
+    --enable-controls --enable-button --enable-bmpbutton --enable-stattext
+    --enable-statbmp --enable-statline --enable-statbox --enable-textctrl
+    --enable-checkbox --enable-gauge --enable-listctrl --enable-imaglist --enable-treectrl
+    --enable-scrollbar --enable-popupwin --enable-markup --enable-msgdlg
+    --enable-dirdlg --enable-progressdlg
+    --enable-wizarddlg --enable-commondlg --enable-busyinfo --enable-image
+    --enable-accel --enable-menus --enable-menubar --enable-tooltips
+    --enable-validators --enable-mousewheel --enable-caret --enable-clipboard
+    --enable-dataobj --enable-dnd --enable-display --enable-graphics_ctx
+    --enable-artstd --enable-arttango --enable-dccache --enable-palette
+    --enable-dragimage --enable-xpm)
 
 _deps_linux_build_xerces() {
     local src=$1 prefix=$2 work=$3
-    cmake -S "$src" -B "$work" -DCMAKE_INSTALL_PREFIX="$prefix" \
-        -DCMAKE_INSTALL_LIBDIR=lib "${deps_linux_xerces_options[@]}" >&2
-    cmake --build "$work" --target xerces-c -j "$(deps_jobs)" >&2
+    # In a C locale the iconv transcoder falls back to ISO-8859-1 for file
+    # names, so a medium path with non-ASCII characters could not be opened;
+    # Linux file names are UTF-8, as the ICU build assumes. Patched in a copy.
+    cp -a "$src" "$work/source"
+    sed -i 's/fLocalCP = "iso-8859-1";    \/\/ fallback locale/fLocalCP = "UTF-8";/' \
+        "$work/source/src/xercesc/util/Transcoders/IconvGNU/IconvGNUTransService.cpp"
+    [ "$(grep -c 'fLocalCP = "UTF-8";' \
+        "$work/source/src/xercesc/util/Transcoders/IconvGNU/IconvGNUTransService.cpp")" = 2 ]
+    cmake -S "$work/source" -B "$work/build" -DCMAKE_INSTALL_PREFIX="$prefix" \
+        -DCMAKE_INSTALL_LIBDIR=lib "${deps_linux_xerces_options[@]}"
+    cmake --build "$work/build" --target xerces-c -j "$(deps_jobs)"
     # Only the library's folder: samples and tests are never built.
-    cmake --install "$work/src" >&2
+    cmake --install "$work/build/src"
 }
 
 _deps_linux_build_wx() {

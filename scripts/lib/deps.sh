@@ -175,7 +175,9 @@ deps_source() {
     if [ ! -f "$dest/.complete" ]; then
         deps_ensure_deb_src
         mkdir -p "$(dirname "$dest")"
-        deps_with_lock "src-${src}_${safe}" _deps_unpack "$src" "$version" "$dest" || exit 1
+        deps_with_lock "src-${src}_${safe}" _deps_unpack "$src" "$version" "$dest"
+        # Checked, not "|| exit": that would switch errexit off inside.
+        [ -f "$dest/.complete" ] || exit 1
     fi
     printf '%s\n' "$dest"
 }
@@ -222,7 +224,10 @@ deps_build() {
     local work="$root/$target/.work/$name-$key"
     if [ ! -f "$prefix/.complete" ]; then
         deps_log "building $target/$name-$key (only the first run pays for this)"
-        deps_with_lock "$target-$name-$key" _deps_build_locked "$prefix" "$work" "$@" || exit 1
+        deps_with_lock "$target-$name-$key" _deps_build_locked "$prefix" "$work" "$@"
+        # Checked, not "|| exit": that would switch errexit off in the
+        # builder. Callers use $(...), where a failure would not stop us.
+        [ -f "$prefix/.complete" ] || exit 1
     fi
     printf '%s\n' "$prefix"
 }

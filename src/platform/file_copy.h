@@ -11,8 +11,8 @@
 // - a source that changes size during its copy is a failure, never a file
 //   silently cut;
 // - within one TreeCopy, a target that is a file this copy already wrote
-//   (two names that one case-insensitive folder folds together) is a
-//   failure, never a replacement;
+//   (two names that a case-insensitive folder folds together, or one folder
+//   reached by two paths through a link) is a failure, never a replacement;
 // - paths of any length work: folders are reached one level at a time where
 //   the system's limit requires it;
 // - FolderCopy objects of one TreeCopy may be used from several threads at

@@ -9,10 +9,10 @@
 #include <wctype.h>
 
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/file_copy.h"
@@ -61,19 +61,6 @@ FileError LastError() { return SystemError(errno); }
 bool Unsupported(int error) {
     return error == EXDEV || error == ENOSYS || error == EOPNOTSUPP || error == EINVAL;
 }
-
-struct FileId {
-    dev_t device;
-    ino_t inode;
-    bool operator==(const FileId& other) const {
-        return device == other.device && inode == other.inode;
-    }
-};
-struct FileIdHash {
-    std::size_t operator()(const FileId& id) const {
-        return std::hash<ino_t>()(id.inode) * 31 + std::hash<dev_t>()(id.device);
-    }
-};
 
 // One character decoded from UTF-8 at `i`, and its length; length 0 for
 // bytes that are not UTF-8.
@@ -136,38 +123,42 @@ std::string Folded(const std::string& name) {
     return folded;
 }
 
+// How the names written into one target folder are told apart: a folder
+// reached by several paths of the tree (through a link) keeps one record
+// under the first of them, and a folder that folds case compares names
+// folded. Only such folders keep records at all.
+struct Tracking {
+    std::string key;
+    bool folds = false;
+};
+
 // The part of a copy that every thread shares: which ways of copying the
-// file systems refused, and which files this copy has written into folders
-// that fold case.
+// file systems refused, and which names this copy has written where two
+// names can reach one file.
 struct Shared {
     std::atomic<bool> noKernelCopy{false};
     std::atomic<bool> noAnonymousFiles{false};
-    // Filled before any file is copied, only read afterwards.
-    std::unordered_set<std::string> foldingFolders;
+    // Filled while the folders are made, before any file is copied; only
+    // read afterwards.
+    std::map<std::pair<dev_t, ino_t>, std::string> folderKeys;
+    std::unordered_map<std::string, Tracking> tracking;
 
-    bool tracksWritten = false;
     std::mutex lock;  // held while a name is checked and then replaced
-    // By identity, and by folded name for file systems that give two
-    // spellings of one name different identities (FUSE).
-    std::unordered_set<FileId, FileIdHash> written;
     std::unordered_map<std::string, std::unordered_map<std::string, int>> writtenNames;
 
-    void Written(const struct stat& st, const std::string* foldingFolder, const std::string& name) {
+    // Recorded before the file has its name, so a worker that meets the name
+    // at once knows of it.
+    void Written(const Tracking& folder, const std::string& name) {
         std::lock_guard<std::mutex> guard(lock);
-        written.insert({st.st_dev, st.st_ino});
-        if (foldingFolder) ++writtenNames[*foldingFolder][Folded(name)];
+        ++writtenNames[folder.key][folder.folds ? Folded(name) : name];
     }
 
-    // Whether `existing`, found at `name`, is a file this copy wrote, under
-    // this name through another path or under another spelling. Called with
-    // `lock` held.
-    bool WroteAs(const struct stat& existing, const std::string* foldingFolder,
-                 const std::string& name) const {
-        if (written.count({existing.st_dev, existing.st_ino}) != 0) return true;
-        if (!foldingFolder) return false;
-        const auto names = writtenNames.find(*foldingFolder);
+    // Whether another file of this copy was written to what `name` reaches.
+    // Called with `lock` held.
+    bool WroteAs(const Tracking& folder, const std::string& name) const {
+        const auto names = writtenNames.find(folder.key);
         if (names == writtenNames.end()) return false;
-        const auto count = names->second.find(Folded(name));
+        const auto count = names->second.find(folder.folds ? Folded(name) : name);
         return count != names->second.end() && count->second > 1;
     }
 };
@@ -297,7 +288,7 @@ bool ProcAvailable() {
 // that is empty and `out` is open) at `name`, replacing what is there
 // unless that is a file this copy wrote or a folder.
 FileError Place(int folder, Descriptor& out, std::string temporary, const char* name,
-                const struct stat& source, Shared& shared, const std::string* foldingFolder) {
+                const struct stat& source, Shared& shared, const Tracking* tracking) {
     if (temporary.empty()) {
         char path[64];
         snprintf(path, sizeof path, "/proc/self/fd/%d", out.get());
@@ -339,7 +330,7 @@ FileError Place(int folder, Descriptor& out, std::string temporary, const char* 
         return {};
     } else if (S_ISDIR(existing.st_mode)) {
         error = SystemError(EISDIR);
-    } else if (shared.tracksWritten && shared.WroteAs(existing, foldingFolder, name)) {
+    } else if (tracking && shared.WroteAs(*tracking, name)) {
         error = {FileError::SameNameWritten, 0};
     }
     if (!error && renameat(folder, temporary.c_str(), folder, name) != 0) error = LastError();
@@ -347,10 +338,9 @@ FileError Place(int folder, Descriptor& out, std::string temporary, const char* 
     return error;
 }
 
-// `foldingFolder` names the target folder among those of one TreeCopy when
-// it folds case.
+// `tracking` is given when two names can reach one file in the target folder.
 FileError CopyAt(int sourceFolder, const char* sourceName, int targetFolder, const char* name,
-                 Shared& shared, const std::string* foldingFolder = nullptr) {
+                 Shared& shared, const Tracking* tracking = nullptr) {
     // Non-blocking so that a FIFO in place of a file cannot hang the copy.
     Descriptor in(openat(sourceFolder, sourceName, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (in.get() < 0) return LastError();
@@ -385,17 +375,11 @@ FileError CopyAt(int sourceFolder, const char* sourceName, int targetFolder, con
     if (const FileError error = CopyContents(in.get(), out.get(), source, shared)) {
         return discard(error);
     }
-    if (shared.tracksWritten) {
-        // Known as written before it has its name, so a worker that meets
-        // the name at once knows it too.
-        struct stat written;
-        if (fstat(out.get(), &written) != 0) return discard(LastError());
-        shared.Written(written, foldingFolder, name);
-    }
+    if (tracking) shared.Written(*tracking, name);
     if (!temporary.empty()) {
         if (const int error = out.Close()) return discard(SystemError(error));
     }
-    return Place(targetFolder, out, temporary, name, source, shared, foldingFolder);
+    return Place(targetFolder, out, temporary, name, source, shared, tracking);
 }
 
 std::string Directory(const std::string& path) {
@@ -492,7 +476,6 @@ TreeCopy::TreeCopy(const wxString& source, const wxString& target)
     : m_state(std::make_unique<State>()) {
     m_state->source.Reset(OpenFolderAt(AT_FDCWD, ToFileSystem(source)));
     if (m_state->source.get() < 0) m_state->sourceError = errno;
-    m_state->shared.tracksWritten = true;
     m_state->targetPath = ToFileSystem(target);
     m_state->target.Reset(OpenFolderAt(AT_FDCWD, m_state->targetPath));
     if (m_state->target.get() < 0) m_state->targetError = errno;
@@ -528,25 +511,38 @@ FileError TreeCopy::MakeFolder(NativeStringView relative) {
     Descriptor folder(OpenFolderAt(s.target.get(), path));
     if (folder.get() < 0) return LastError();
     if (existed) RemoveStaleTemporaries(folder.get());
-    if (FoldsCase(folder.get())) s.shared.foldingFolders.insert(key);
+    // A folder already made under another path is one reached through a
+    // link: both paths share one record of the names written.
+    struct stat st;
+    if (fstat(folder.get(), &st) != 0) return LastError();
+    const auto [first, isNew] =
+        s.shared.folderKeys.emplace(std::make_pair(st.st_dev, st.st_ino), key);
+    const bool folds = FoldsCase(folder.get());
+    if (!isNew) {
+        s.shared.tracking[first->second] = {first->second, folds};
+        s.shared.tracking[key] = {first->second, folds};
+    } else if (folds) {
+        s.shared.tracking[key] = {key, true};
+    }
     return {};
 }
 
 struct FolderCopy::State {
     TreeCopy::State& tree;
     std::string path;
-    bool folding;
+    const Tracking* tracking;
     Descriptor source;
     Descriptor target;
     FileError error;
 };
 
 FolderCopy::FolderCopy(const TreeCopy& tree, NativeStringView relative)
-    : m_state(
-          new State{*tree.m_state, std::string(relative), false, Descriptor(), Descriptor(), {}}) {
+    : m_state(new State{
+          *tree.m_state, std::string(relative), nullptr, Descriptor(), Descriptor(), {}}) {
     State& s = *m_state;
     const std::string& path = s.path;
-    s.folding = s.tree.shared.foldingFolders.count(path) != 0;
+    const auto tracking = s.tree.shared.tracking.find(path);
+    if (tracking != s.tree.shared.tracking.end()) s.tracking = &tracking->second;
     if (s.tree.source.get() < 0) {
         s.error = SystemError(s.tree.sourceError);
     } else if (s.tree.target.get() < 0) {
@@ -571,5 +567,5 @@ FileError FolderCopy::Copy(NativeStringView name) {
     if (s.error) return s.error;
     const std::string bytes(name);
     return CopyAt(s.source.get(), bytes.c_str(), s.target.get(), bytes.c_str(), s.tree.shared,
-                  s.folding ? &s.path : nullptr);
+                  s.tracking);
 }

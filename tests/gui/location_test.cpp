@@ -101,9 +101,11 @@ class ProgressWatch : public wxEventFilter {
     ~ProgressWatch() override { wxEvtHandler::RemoveFilter(this); }
 
     int FilterEvent(wxEvent& event) override {
-        auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+        // dynamic_cast, not wxDynamicCast: the macro's static_cast first
+        // is undefined for objects of other types.
+        auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
         auto* dialog =
-            window ? wxDynamicCast(wxGetTopLevelParent(window), wxProgressDialog) : nullptr;
+            window ? dynamic_cast<wxProgressDialog*>(wxGetTopLevelParent(window)) : nullptr;
         if (dialog) {
             range = dialog->GetRange();
             title = dialog->GetTitle();

@@ -125,9 +125,12 @@ def test_a_build_runs_once_per_key_even_when_started_twice_at_once(tmp_path):
 def test_a_failed_build_is_not_taken_for_done(tmp_path):
     env = {"XDG_CACHE_HOME": str(tmp_path / "cache"), "PATH": "/usr/bin:/bin"}
     count = tmp_path / "count"
-    script = BUILDER + f'deps_build linux probe "$(deps_key 1.0)" builder "{count}"'
+    # As the target files call it: inside $(...), where errexit is off.
+    script = BUILDER + (f'prefix="$(deps_build linux probe "$(deps_key 1.0)" builder "{count}")"'
+                        '; echo "$prefix"')
     Path(f"{count}.fail").touch()
-    assert bash(script, env, check=False).returncode != 0
+    failed = bash(script, env, check=False)
+    assert failed.returncode != 0 and failed.stdout == ""
     Path(f"{count}.fail").unlink()
     prefix = Path(bash(script, env).stdout.strip())
     assert count.read_text() == "run\nrun\n"

@@ -12,7 +12,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
-#include <xercesc/util/PlatformUtils.hpp>
+
+#include "config/xml_library.h"
 
 namespace fs = std::filesystem;
 
@@ -21,13 +22,6 @@ namespace {
 const fs::path kData = fs::path(OSTREL_TEST_DATA) / "config";
 
 std::string Utf8(const wxString& text) { return text.utf8_string(); }
-
-// The XML library, started for one test as the store starts it.
-class XmlLibrary {
-  public:
-    XmlLibrary() { xercesc::XMLPlatformUtils::Initialize(); }
-    ~XmlLibrary() { xercesc::XMLPlatformUtils::Terminate(); }
-};
 
 // A fresh folder to put a config.xml and its grammars in.
 class Folder {

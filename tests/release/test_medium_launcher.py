@@ -1,0 +1,125 @@
+"""The assembled medium starts the wizard with itself as the working folder,
+wherever it is mounted: through the Setup script (also when the medium
+grants no execute permission) and through Setup.desktop, launched the way a
+file manager launches it."""
+
+import os
+import shutil
+import subprocess
+import time
+from pathlib import Path
+
+import pytest
+
+MEDIUM = Path(os.environ["OSTREL_MEDIUM"])
+CAPTION = "Tern Clock Setup"  # the sample medium's Caption
+# Spaces, quotes, shell and desktop-entry specials, non-ASCII.
+MOUNT_NAME = "Tern CD \"1\" 'a' $HOME `id` 100% %k \\ ü"
+
+LAUNCH_DESKTOP_FILE = """
+import sys, gi
+gi.require_version("Gio", "2.0")
+from gi.repository import Gio
+sys.exit(0 if Gio.DesktopAppInfo.new_from_filename(sys.argv[1]).launch([], None) else 1)
+"""
+
+
+def xdotool(*args):
+    return subprocess.run(["xdotool", *args], capture_output=True, text=True, timeout=30)
+
+
+def wait_for_wizard(timeout=30.0):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        found = xdotool("search", "--onlyvisible", "--name", f"^{CAPTION}$").stdout.split()
+        if found:
+            pid = xdotool("getwindowpid", found[0]).stdout.strip()
+            if pid:
+                return found[0], int(pid)
+        time.sleep(0.1)
+    raise AssertionError(f"no window named {CAPTION!r} within {timeout} s")
+
+
+def wait_gone(pid, timeout=30.0):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if not Path(f"/proc/{pid}").exists():
+            return
+        time.sleep(0.1)
+    raise AssertionError(f"ostrel (pid {pid}) still running after {timeout} s")
+
+
+@pytest.fixture
+def env(tmp_path):
+    home = tmp_path / "home"
+    home.mkdir()
+    temp = tmp_path / "temp"
+    temp.mkdir()
+    return {**{k: v for k, v in os.environ.items() if not k.startswith("OSTREL_")},
+            "HOME": str(home), "TMPDIR": str(temp), "NO_AT_BRIDGE": "1", "LANG": "C.UTF-8"}
+
+
+@pytest.mark.parametrize("how, executable", [
+    ("Setup", True),
+    ("Setup.desktop", True),
+    # A FAT stick or a noexec mount: no file on the medium can be executed.
+    ("Setup.desktop", False),
+    ("sh Setup", False),
+])
+def test_launcher_starts_the_wizard_in_the_medium(how, executable, tmp_path, env):
+    mounted = tmp_path / "media" / MOUNT_NAME
+    shutil.copytree(MEDIUM, mounted)
+    elsewhere = tmp_path / "elsewhere"
+    elsewhere.mkdir()
+    if not executable:
+        for name in ("ostrel", "Setup", "Setup.desktop"):
+            (mounted / name).chmod(0o644)
+
+    command = {
+        "Setup": [str(mounted / "Setup")],
+        "sh Setup": ["sh", str(mounted / "Setup")],
+        "Setup.desktop": ["/usr/bin/python3", "-c", LAUNCH_DESKTOP_FILE,
+                          str(mounted / "Setup.desktop")],
+    }[how]
+    launcher = subprocess.Popen(command, cwd=elsewhere, env=env)
+    try:
+        wizard, pid = wait_for_wizard()
+        assert Path(os.readlink(f"/proc/{pid}/cwd")) == mounted
+        program = Path(os.readlink(f"/proc/{pid}/exe"))
+        if executable:
+            assert program == mounted / "ostrel"
+        else:
+            assert program.parent.parent == Path(env["TMPDIR"]), program
+
+        # Escape cancels the wizard; a key that comes while GTK is still
+        # setting the window up can be lost, so press it again if need be.
+        for _ in range(5):
+            xdotool("windowfocus", "--sync", wizard)
+            xdotool("key", "Escape")
+            try:
+                wait_gone(pid, timeout=6.0)
+                break
+            except AssertionError:
+                continue
+        wait_gone(pid)
+        if how != "Setup.desktop":
+            assert launcher.wait(timeout=30) == 0  # the wizard's own status
+        assert list(Path(env["TMPDIR"]).iterdir()) == [], "the private copy was left behind"
+    finally:
+        if launcher.poll() is None:
+            launcher.kill()
+        launcher.wait(timeout=10)
+        # Whatever is still on screen from this test.
+        for wid in xdotool("search", "--name", f"^{CAPTION}$").stdout.split():
+            xdotool("windowkill", wid)
+
+
+def test_medium_holds_the_sample_the_binary_and_both_launchers():
+    sample = Path(os.environ.get("OSTREL_ROOT", Path(__file__).parents[2])) / "examples" / "medium"
+    names = {p.name for p in MEDIUM.iterdir()}
+    assert names == {p.name for p in sample.iterdir()} | {"ostrel", "Setup", "Setup.desktop"}
+    for name in ("ostrel", "Setup"):
+        assert os.access(MEDIUM / name, os.X_OK), name
+    validate = subprocess.run(["desktop-file-validate", str(MEDIUM / "Setup.desktop")],
+                              capture_output=True, text=True)
+    assert validate.returncode == 0 and validate.stdout == "", validate.stdout
