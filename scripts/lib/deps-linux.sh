@@ -16,7 +16,8 @@ deps_linux_xerces_options=(-DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF
 # (Debian's source has the bundled copies removed), and of those only the
 # features the wizard uses: every other source file compiles to nothing,
 # which roughly halves the build. (configure leaves the folder dialog out
-# without the tree control.)
+# without the tree control; its filter list needs the choice control and
+# the file dialog's default wildcard.)
 deps_linux_wx_options=(--with-gtk=3 --disable-shared --without-subdirs
     --with-libjpeg=sys --with-libpng=sys --with-zlib=sys --without-libtiff
     --without-expat --without-regex --without-liblzma --without-opengl
@@ -34,9 +35,9 @@ deps_linux_wx_options=(--with-gtk=3 --disable-shared --without-subdirs
     --enable-geometry --enable-config --enable-mimetype
     --enable-controls --enable-button --enable-bmpbutton --enable-stattext
     --enable-statbmp --enable-statline --enable-statbox --enable-textctrl
-    --enable-checkbox --enable-gauge --enable-listctrl --enable-imaglist --enable-treectrl
+    --enable-checkbox --enable-choice --enable-gauge --enable-listctrl --enable-imaglist --enable-treectrl
     --enable-scrollbar --enable-popupwin --enable-markup --enable-msgdlg
-    --enable-dirdlg --enable-progressdlg
+    --enable-dirdlg --enable-filedlg --enable-progressdlg
     --enable-wizarddlg --enable-commondlg --enable-busyinfo --enable-image
     --enable-accel --enable-menus --enable-menubar --enable-tooltips
     --enable-validators --enable-mousewheel --enable-caret --enable-clipboard
