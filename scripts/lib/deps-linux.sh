@@ -17,7 +17,8 @@ deps_linux_xerces_options=(-DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF
 # features the wizard uses: every other source file compiles to nothing,
 # which roughly halves the build. (configure leaves the folder dialog out
 # without the tree control; its filter list needs the choice control and
-# the file dialog's default wildcard, which needs the file control.)
+# the file dialog's default wildcard, which needs the file control; the file
+# dialog's customisation needs the radio button.)
 deps_linux_wx_options=(--with-gtk=3 --disable-shared --without-subdirs
     --with-libjpeg=sys --with-libpng=sys --with-zlib=sys --without-libtiff
     --without-expat --without-regex --without-liblzma --without-opengl
@@ -35,7 +36,8 @@ deps_linux_wx_options=(--with-gtk=3 --disable-shared --without-subdirs
     --enable-geometry --enable-config --enable-mimetype
     --enable-controls --enable-button --enable-bmpbutton --enable-stattext
     --enable-statbmp --enable-statline --enable-statbox --enable-textctrl
-    --enable-checkbox --enable-choice --enable-gauge --enable-listctrl --enable-imaglist --enable-treectrl
+    --enable-checkbox --enable-choice --enable-radiobtn --enable-gauge --enable-listctrl
+    --enable-imaglist --enable-treectrl
     --enable-scrollbar --enable-popupwin --enable-markup --enable-msgdlg
     --enable-dirdlg --enable-filedlg --enable-filectrl --enable-progressdlg
     --enable-wizarddlg --enable-commondlg --enable-busyinfo --enable-image

@@ -16,8 +16,10 @@ void ProgressDialogObserver::OnCopyBegin(int count) {
     m_stats = Stats();
     m_stats.maximum = count;
     m_stats.busyCursor = wxIsBusy();
-    m_dialog = std::make_unique<wxProgressDialog>(Text::CopyingTitle, Text::CopyingMessage, count,
-                                                  nullptr, wxPD_APP_MODAL);
+    // The generic dialog on every system: Windows' native one is a task
+    // dialog run on a thread of its own, which Wine draws clipped.
+    m_dialog = std::make_unique<wxGenericProgressDialog>(Text::CopyingTitle, Text::CopyingMessage,
+                                                         count, nullptr, wxPD_APP_MODAL);
     m_stats.dialogShown = m_dialog->IsShown();
 }
 

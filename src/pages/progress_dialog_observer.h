@@ -8,7 +8,7 @@
 
 #include "install/copy_observer.h"
 
-class wxProgressDialog;
+class wxGenericProgressDialog;
 
 // Shows an installation to the user: the hourglass for the whole of it and
 // an application-modal progress dialog during the copy. The dialog is
@@ -42,7 +42,7 @@ class ProgressDialogObserver : public CopyObserver {
   private:
     Clock m_clock;
     std::unique_ptr<wxBusyCursor> m_busy;
-    std::unique_ptr<wxProgressDialog> m_dialog;
+    std::unique_ptr<wxGenericProgressDialog> m_dialog;
     std::chrono::steady_clock::time_point m_lastUpdate;
     Stats m_stats;
 };

@@ -105,7 +105,7 @@ class ProgressWatch : public wxEventFilter {
         // is undefined for objects of other types.
         auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
         auto* dialog =
-            window ? dynamic_cast<wxProgressDialog*>(wxGetTopLevelParent(window)) : nullptr;
+            window ? dynamic_cast<wxGenericProgressDialog*>(wxGetTopLevelParent(window)) : nullptr;
         if (dialog) {
             range = dialog->GetRange();
             title = dialog->GetTitle();

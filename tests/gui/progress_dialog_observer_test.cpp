@@ -5,9 +5,9 @@
 #include "gui_harness.h"
 
 namespace {
-wxProgressDialog* FindProgressDialog() {
+wxGenericProgressDialog* FindProgressDialog() {
     for (auto node = wxTopLevelWindows.GetFirst(); node; node = node->GetNext()) {
-        if (auto* dialog = dynamic_cast<wxProgressDialog*>(node->GetData())) {
+        if (auto* dialog = dynamic_cast<wxGenericProgressDialog*>(node->GetData())) {
             return dialog;
         }
     }
@@ -25,7 +25,7 @@ TEST(ProgressDialog, RepaintsTheFirstFileThenAtMostOncePerInterval) {
     observer.OnInstallBegin();
     EXPECT_TRUE(wxIsBusy());
     observer.OnCopyBegin(10);
-    wxProgressDialog* dialog = FindProgressDialog();
+    wxGenericProgressDialog* dialog = FindProgressDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->IsShown());
     EXPECT_EQ(dialog->GetTitle(), "Copying...");
