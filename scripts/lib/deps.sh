@@ -232,10 +232,8 @@ deps_build() {
     printf '%s\n' "$prefix"
 }
 
-# Number of parallel jobs for dependency builds: at most two, the machine is shared.
+# Number of parallel jobs for dependency builds: every core, unless
+# OSTREL_DEPS_JOBS says otherwise.
 deps_jobs() {
-    local n
-    n="$(nproc)"
-    [ "$n" -gt 2 ] && n=2
-    printf '%s\n' "${OSTREL_DEPS_JOBS:-$n}"
+    printf '%s\n' "${OSTREL_DEPS_JOBS:-$(nproc)}"
 }

@@ -40,10 +40,31 @@ def wait_for_wizard(timeout=30.0):
     raise AssertionError(f"no window named {CAPTION!r} within {timeout} s")
 
 
+def ask_to_close(wid):
+    """What a window manager does for the close box."""
+    from Xlib import X, display, protocol
+
+    screen = display.Display()
+    try:
+        window = screen.create_resource_object("window", int(wid))
+        request = protocol.event.ClientMessage(
+            window=window, client_type=screen.intern_atom("WM_PROTOCOLS"),
+            data=(32, [screen.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
+        window.send_event(request, event_mask=X.NoEventMask)
+        screen.sync()
+    finally:
+        screen.close()
+
+
 def wait_gone(pid, timeout=30.0):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
-        if not Path(f"/proc/{pid}").exists():
+        try:
+            # A zombie has ended: it only waits for its parent (this test,
+            # when the launcher exec'd the wizard).
+            if Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()[0] == "Z":
+                return
+        except (FileNotFoundError, ProcessLookupError):
             return
         time.sleep(0.1)
     raise AssertionError(f"ostrel (pid {pid}) still running after {timeout} s")
@@ -91,11 +112,10 @@ def test_launcher_starts_the_wizard_in_the_medium(how, executable, tmp_path, env
         else:
             assert program.parent.parent == Path(env["TMPDIR"]), program
 
-        # Escape cancels the wizard; a key that comes while GTK is still
-        # setting the window up can be lost, so press it again if need be.
+        # Closing the window cancels the wizard; a request that comes while
+        # GTK is still setting the window up can be lost, so ask again.
         for _ in range(5):
-            xdotool("windowfocus", "--sync", wizard)
-            xdotool("key", "Escape")
+            ask_to_close(wizard)
             try:
                 wait_gone(pid, timeout=6.0)
                 break
@@ -104,7 +124,12 @@ def test_launcher_starts_the_wizard_in_the_medium(how, executable, tmp_path, env
         wait_gone(pid)
         if how != "Setup.desktop":
             assert launcher.wait(timeout=30) == 0  # the wizard's own status
-        assert list(Path(env["TMPDIR"]).iterdir()) == [], "the private copy was left behind"
+        # The launcher's shell removes the private copy just after the wizard ends.
+        temp = Path(env["TMPDIR"])
+        deadline = time.monotonic() + 10.0
+        while list(temp.iterdir()) and time.monotonic() < deadline:
+            time.sleep(0.1)
+        assert list(temp.iterdir()) == [], "the private copy was left behind"
     finally:
         if launcher.poll() is None:
             launcher.kill()
