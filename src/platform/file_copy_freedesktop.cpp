@@ -431,22 +431,6 @@ int OpenFolderAt(int base, const std::string& path) {
     return current.Release();
 }
 
-wxString FileErrorText(const FileError& error) {
-    switch (error.kind) {
-        case FileError::None:
-            return wxString();
-        case FileError::System:
-            return ErrorText(static_cast<int>(error.code));
-        case FileError::NotRegularFile:
-            return CopyText::NotRegularFile;
-        case FileError::ChangedSize:
-            return CopyText::ChangedSize;
-        case FileError::SameNameWritten:
-            return CopyText::SameNameWritten;
-    }
-    return wxString();
-}
-
 bool CopyFileReplacing(const wxString& from, const wxString& to, wxString* reason) {
     const std::string source = ToFileSystem(from), target = ToFileSystem(to);
     Descriptor sourceFolder(OpenFolderAt(AT_FDCWD, Directory(source)));

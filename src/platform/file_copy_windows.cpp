@@ -160,22 +160,6 @@ std::wstring FolderPath(const wxString& folder) {
 
 }  // namespace
 
-wxString FileErrorText(const FileError& error) {
-    switch (error.kind) {
-        case FileError::None:
-            return wxString();
-        case FileError::System:
-            return ErrorText(static_cast<unsigned long>(error.code));
-        case FileError::NotRegularFile:
-            return CopyText::NotRegularFile;
-        case FileError::ChangedSize:
-            return CopyText::ChangedSize;
-        case FileError::SameNameWritten:
-            return CopyText::SameNameWritten;
-    }
-    return wxString();
-}
-
 bool CopyFileReplacing(const wxString& from, const wxString& to, wxString* reason) {
     Shared shared;
     const FileError error =

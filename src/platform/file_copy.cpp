@@ -1,0 +1,19 @@
+#include "platform/file_copy.h"
+
+#include <wx/log.h>
+
+wxString FileErrorText(const FileError& error) {
+    switch (error.kind) {
+        case FileError::None:
+            return wxString();
+        case FileError::System:
+            return wxSysErrorMsgStr(static_cast<unsigned long>(error.code));
+        case FileError::NotRegularFile:
+            return CopyText::NotRegularFile;
+        case FileError::ChangedSize:
+            return CopyText::ChangedSize;
+        case FileError::SameNameWritten:
+            return CopyText::SameNameWritten;
+    }
+    return wxString();
+}
