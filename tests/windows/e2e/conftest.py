@@ -52,11 +52,16 @@ def _unescape(text):
 
 
 def inspector(*args, check=True):
-    done = subprocess.run([WINE, INSPECTOR, *args], stdin=subprocess.DEVNULL,
-                          capture_output=True, timeout=60)
-    if check and done.returncode != 0:
-        raise RuntimeError(f"inspector {args} failed: {done.returncode}")
-    return done.stdout.decode("utf-8", "replace")
+    # Output through a file, not a pipe: a Wine service started on the way
+    # (the desktop process, on the first window) inherits the caller's
+    # output and would hold a pipe open long after the inspector ended.
+    with tempfile.TemporaryFile() as output:
+        done = subprocess.run([WINE, INSPECTOR, *args], stdin=subprocess.DEVNULL, stdout=output,
+                              stderr=subprocess.DEVNULL, timeout=60)
+        if check and done.returncode != 0:
+            raise RuntimeError(f"inspector {args} failed: {done.returncode}")
+        output.seek(0)
+        return output.read().decode("utf-8", "replace")
 
 
 @dataclass
