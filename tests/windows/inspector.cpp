@@ -8,6 +8,10 @@
 //   inspector close HWND         asks a window to close
 //   inspector link PATH-HEX      target, working folder and description of
 //                                a shell link, one a line
+//   inspector resources PATH-HEX an executable's resources: "type N" for
+//                                every type, "icon WxH BITS" for every
+//                                entry of every icon group, then
+//                                "manifest" and the manifest's text
 //
 // Output is UTF-8; control characters in texts are written as \n, \t, \\.
 #include <objbase.h>
@@ -147,6 +151,67 @@ int PrintLink(const std::wstring& path) {
     return status;
 }
 
+// Resource types and names come as integers or strings.
+std::string Name(LPWSTR name) {
+    if (IS_INTRESOURCE(name)) return std::to_string(reinterpret_cast<UINT_PTR>(name));
+    return Escaped(name);
+}
+
+BOOL CALLBACK PrintType(HMODULE, LPWSTR type, LONG_PTR) {
+    Write("type " + Name(type));
+    return TRUE;
+}
+
+#pragma pack(push, 2)
+struct GroupEntry {
+    BYTE width, height, colours, reserved;
+    WORD planes, bits;
+    DWORD bytes;
+    WORD id;
+};
+struct GroupHeader {
+    WORD reserved, type, count;
+};
+#pragma pack(pop)
+
+BOOL CALLBACK PrintIconGroup(HMODULE module, LPCWSTR type, LPWSTR name, LONG_PTR) {
+    HRSRC found = FindResourceW(module, name, type);
+    const auto* header =
+        found ? static_cast<const GroupHeader*>(LockResource(LoadResource(module, found)))
+              : nullptr;
+    if (!header) return TRUE;
+    const auto* entries = reinterpret_cast<const GroupEntry*>(header + 1);
+    for (WORD i = 0; i < header->count; ++i) {
+        // 0 stands for 256.
+        const int width = entries[i].width ? entries[i].width : 256;
+        const int height = entries[i].height ? entries[i].height : 256;
+        Write("icon " + std::to_string(width) + "x" + std::to_string(height) + " " +
+              std::to_string(entries[i].bits));
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK PrintManifest(HMODULE module, LPCWSTR type, LPWSTR name, LONG_PTR) {
+    HRSRC found = FindResourceW(module, name, type);
+    const void* data = found ? LockResource(LoadResource(module, found)) : nullptr;
+    if (!data) return TRUE;
+    Write("manifest");
+    std::fwrite(data, 1, SizeofResource(module, found), stdout);
+    std::fputc('\n', stdout);
+    return TRUE;
+}
+
+int PrintResources(const std::wstring& path) {
+    HMODULE module = LoadLibraryExW(path.c_str(), nullptr,
+                                    LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (!module) return 1;
+    EnumResourceTypesW(module, PrintType, 0);
+    EnumResourceNamesW(module, MAKEINTRESOURCEW(14), PrintIconGroup, 0);  // RT_GROUP_ICON
+    EnumResourceNamesW(module, MAKEINTRESOURCEW(24), PrintManifest, 0);   // RT_MANIFEST
+    FreeLibrary(module);
+    return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -172,6 +237,8 @@ int main() {
         status = PostMessageW(ParseHandle(argv[2]), WM_CLOSE, 0, 0) ? 0 : 1;
     } else if (command == L"link" && argc == 3) {
         status = PrintLink(FromHex(argv[2]));
+    } else if (command == L"resources" && argc == 3) {
+        status = PrintResources(FromHex(argv[2]));
     } else {
         status = 2;
     }

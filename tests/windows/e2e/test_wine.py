@@ -5,8 +5,8 @@ import re
 
 import pytest
 
-from conftest import (APP, CAPTION, SHORTCUTS, programs_folders, read_link, screenshot,
-                      to_destination_page, wait_for_file, windows_path)
+from conftest import (APP, CAPTION, EXE, SHORTCUTS, inspector, programs_folders, read_link,
+                      screenshot, to_destination_page, wait_for_file, windows_path, _hex)
 
 COMPLETED = "The installation has been successfully completed."
 # What the medium holds less the file Wine marks hidden (its name begins with a dot).
@@ -118,3 +118,17 @@ def test_disagree_then_yes_quits_without_installing(medium, menus, ostrel):
     run.press(box, "Yes")
     assert run.exit_status() == 0
     assert not any(f.joinpath(SHORTCUTS[0]).exists() for f in menus)
+
+
+def test_the_executable_carries_its_icon_and_manifest_and_nothing_else():
+    lines = inspector("resources", _hex(windows_path(EXE))).splitlines()
+    manifest = "\n".join(lines[lines.index("manifest") + 1:])
+    head = lines[:lines.index("manifest")]
+    # RT_ICON, RT_GROUP_ICON and RT_MANIFEST: no menu, no other bitmaps or icons.
+    assert sorted(line for line in head if line.startswith("type ")) == [
+        "type 14", "type 24", "type 3"]
+    assert sorted(line for line in head if line.startswith("icon ")) == [
+        "icon 16x16 4", "icon 32x32 4"]
+    assert 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' in manifest
+    assert 'requestedExecutionLevel level="asInvoker"' in manifest
+    assert "PerMonitorV2" in manifest
