@@ -13,39 +13,16 @@ deps_linux_xerces_options=(-DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF
     -Dnetwork=OFF -Dtranscoder=gnuiconv -Dmessage-loader=inmemory)
 
 # The core and base libraries only, with the system's image libraries
-# (Debian's source has the bundled copies removed), and of those only the
-# features the wizard uses: every other source file compiles to nothing,
-# which roughly halves the build. (configure leaves the folder dialog out
-# without the tree control; its filter list needs the choice control and
-# the file dialog's default wildcard, which needs the file control; the file
-# dialog's customisation needs the radio button.)
+# (Debian's source has the bundled copies removed), the features the wizard
+# uses (wx-features.sh) and the Unix-only ones it needs.
 deps_linux_wx_options=(--with-gtk=3 --disable-shared --without-subdirs
     --with-libjpeg=sys --with-libpng=sys --with-zlib=sys --without-libtiff
     --without-expat --without-regex --without-liblzma --without-opengl
     --without-libcurl --without-libnotify --without-sdl --without-libmspack
     --without-libxpm --without-gtkprint --without-gnomevfs --without-nanosvg
-    --disable-all-features
-    --enable-unicode --enable-threads --enable-intl --enable-xlocale
-    --enable-exceptions --enable-log --enable-loggui --enable-logwin
-    --enable-logdialog --enable-file --enable-ffile --enable-textbuf
-    --enable-textfile --enable-streams --enable-filesystem --enable-datetime
-    --enable-dynlib --enable-dynamicloader --enable-stdpaths --enable-stopwatch
-    --enable-timer --enable-longlong --enable-any --enable-variant
-    --enable-cmdline --enable-fontmap --enable-fontenum --enable-baseevtloop
-    --enable-epollloop --enable-selectloop --enable-sysoptions
-    --enable-geometry --enable-config --enable-mimetype
-    --enable-controls --enable-button --enable-bmpbutton --enable-stattext
-    --enable-statbmp --enable-statline --enable-statbox --enable-textctrl
-    --enable-checkbox --enable-choice --enable-radiobtn --enable-gauge --enable-listctrl
-    --enable-imaglist --enable-treectrl
-    --enable-scrollbar --enable-popupwin --enable-markup --enable-msgdlg
-    --enable-dirdlg --enable-filedlg --enable-filectrl --enable-progressdlg
-    --enable-wizarddlg --enable-commondlg --enable-busyinfo --enable-image
-    --enable-accel --enable-menus --enable-menubar --enable-tooltips
-    --enable-validators --enable-mousewheel --enable-caret --enable-clipboard
-    --enable-dataobj --enable-dnd --enable-display --enable-graphics_ctx
-    --enable-artstd --enable-arttango --enable-dccache --enable-palette
-    --enable-dragimage --enable-xpm)
+    "${deps_wx_features[@]}"
+    --enable-xlocale --enable-baseevtloop --enable-epollloop --enable-selectloop
+    --enable-arttango)
 
 _deps_linux_build_xerces() {
     local src=$1 prefix=$2 work=$3

@@ -21,38 +21,15 @@ deps_windows_xerces_options=(-DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF
     -Dnetwork=OFF -Dtranscoder=windows -Dmessage-loader=inmemory -Dmutex-manager=windows
     -Dxmlch-type=char16_t)
 
-# The core and base libraries with JPEG and zlib from the builds above, and
-# of those only the features the wizard uses: every other source file
-# compiles to nothing, which roughly halves the build (the same choice as
-# the Linux release's; the folder dialog's configure check wants the tree
-# control, the file dialog's sources the choice, radio button and file
-# control).
+# The core and base libraries with JPEG and zlib from the builds above, the
+# features the wizard uses (wx-features.sh) and the Windows-only ones it
+# needs.
 deps_windows_wx_options=(--with-msw --disable-shared --without-subdirs
     --with-libjpeg=sys --with-zlib=sys --without-libpng --without-libtiff
     --without-expat --without-regex --without-liblzma --without-opengl
     --without-libcurl --without-nanosvg
-    --disable-all-features
-    --enable-unicode --enable-threads --enable-intl
-    --enable-exceptions --enable-log --enable-loggui --enable-logwin
-    --enable-logdialog --enable-file --enable-ffile --enable-textbuf
-    --enable-textfile --enable-streams --enable-filesystem --enable-datetime
-    --enable-dynlib --enable-dynamicloader --enable-stdpaths --enable-stopwatch
-    --enable-timer --enable-longlong --enable-any --enable-variant
-    --enable-cmdline --enable-fontmap --enable-fontenum
-    --enable-sysoptions --enable-geometry --enable-config --enable-mimetype
-    --enable-controls --enable-button --enable-bmpbutton --enable-stattext
-    --enable-statbmp --enable-statline --enable-statbox --enable-textctrl
-    --enable-checkbox --enable-choice --enable-radiobtn --enable-gauge --enable-listctrl
-    --enable-imaglist --enable-treectrl
-    --enable-scrollbar --enable-popupwin --enable-markup --enable-msgdlg
-    --enable-dirdlg --enable-filedlg --enable-filectrl --enable-progressdlg
-    --enable-wizarddlg --enable-commondlg --enable-busyinfo --enable-image
-    --enable-accel --enable-menus --enable-menubar --enable-tooltips
-    --enable-validators --enable-mousewheel --enable-caret --enable-clipboard
-    --enable-dataobj --enable-dnd --enable-display --enable-graphics_ctx
-    --enable-artstd --enable-dccache --enable-palette
-    --enable-dragimage --enable-xpm --enable-ole --enable-regkey --enable-uxtheme
-    --enable-wxdib --enable-ico_cur)
+    "${deps_wx_features[@]}"
+    --enable-ole --enable-regkey --enable-uxtheme --enable-wxdib --enable-ico_cur)
 
 # A CMake toolchain file for the dependency builds themselves.
 _deps_windows_toolchain() {

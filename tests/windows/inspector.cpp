@@ -1,5 +1,5 @@
 // Reads and presses what is on a Windows screen, for the end-to-end tests
-// under Wine: the part the accessibility bus plays on Linux.
+// under Wine: the job the accessibility bus does on Linux.
 //
 //   inspector windows            every visible top-level window and its
 //                                controls, one a line (see Print below)

@@ -1,7 +1,7 @@
 """Runs the real ostrel.exe under Wine as a person would: in a copy of a
 fixture medium, on the X server named by DISPLAY. A small Windows program of
 our own (the inspector) reads the windows' texts and presses their buttons,
-the part the accessibility bus plays on Linux. scripts/test-windows sets up
+the job the accessibility bus does on Linux. scripts/test-windows sets up
 the Wine prefix, its server and the X server."""
 
 import os
