@@ -18,7 +18,8 @@ void ProgressDialogObserver::OnCopyBegin(int count) {
     m_stats.busyCursor = wxIsBusy();
     // The generic dialog on every system: Windows' native one is a task
     // dialog run on a thread of its own, which Wine draws clipped.
-    m_dialog = std::make_unique<wxGenericProgressDialog>(Text::CopyingTitle, Text::CopyingMessage,
+    m_dialog = std::make_unique<wxGenericProgressDialog>(wxGetTranslation(Text::CopyingTitle),
+                                                         wxGetTranslation(Text::CopyingMessage),
                                                          count, nullptr, wxPD_APP_MODAL);
     m_stats.dialogShown = m_dialog->IsShown();
 }
@@ -34,7 +35,7 @@ void ProgressDialogObserver::OnCopyProgress(int done) {
         return;
     }
     m_lastUpdate = now;
-    m_dialog->Update(done, Text::CopyingMessage);
+    m_dialog->Update(done, wxGetTranslation(Text::CopyingMessage));
     ++m_stats.updates;
     m_stats.lastValue = done;
 }
