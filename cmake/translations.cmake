@@ -125,3 +125,4 @@ target_link_libraries(ostrel_stock_labels PRIVATE ostrel_wx_base ostrel_warnings
 if(TARGET ostrel_gui)
     target_link_libraries(ostrel_gui PUBLIC ostrel_stock_labels)
 endif()
+
