@@ -58,6 +58,7 @@ void SaveScreenshot(wxWizard& wizard, const wxString& folder, const wxString& pa
     wizard.Layout();
     // Lets GTK finish the pending size allocation and painting of the page
     // just shown; until then it would draw nothing.
+    gtk_widget_queue_draw(static_cast<GtkWidget*>(wizard.GetHandle()));
     for (int round = 0; round < 3; ++round) {
         G_GNUC_BEGIN_IGNORE_DEPRECATIONS
         gdk_window_process_all_updates();
