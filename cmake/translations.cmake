@@ -126,3 +126,12 @@ if(TARGET ostrel_gui)
     target_link_libraries(ostrel_gui PUBLIC ostrel_stock_labels)
 endif()
 
+
+# The template and every language's catalogue hold every text marked in the
+# sources.
+if(NOT DEFINED BUILD_TESTING OR BUILD_TESTING)
+    add_test(NAME po.catalogues_complete
+             COMMAND "${CMAKE_COMMAND}" "-DSOURCE=${PROJECT_SOURCE_DIR}"
+                     "-DWORK=${OSTREL_CATALOGUE_DIR}" -P
+                     "${PROJECT_SOURCE_DIR}/cmake/check_catalogues.cmake")
+endif()

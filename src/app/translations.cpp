@@ -7,7 +7,7 @@
 #include "platform/ui_languages.h"
 
 namespace {
-// The toolkit asks for "wxstd-3.2" first, then "wxstd".
+// The domains the build gives the catalogues (cmake/translations.cmake).
 constexpr const char* kOwnDomain = "ostrel";
 constexpr const char* kToolkitDomain = "wxstd";
 
@@ -59,6 +59,8 @@ wxString SetUpTranslations(const std::vector<wxString>& candidates) {
     translations->SetLoader(new EmbeddedTranslationsLoader());
     translations->SetLanguage(language.empty() ? wxString("en") : language);
     if (!language.empty()) {
+        // Added last, searched first: Ostrel's wording wins where both
+        // catalogues have a text.
         translations->AddCatalog(kToolkitDomain);
         translations->AddCatalog(kOwnDomain);
     }
