@@ -129,3 +129,47 @@ TEST(Languages, EveryPageFitsItsTextsInEveryLanguage) {
         EXPECT_TRUE(RecordingLog::Take().empty());
     }
 }
+
+// The catalogues are read from inside the program: the first language the
+// desktop asks for that Ostrel has, regional variants falling back, English
+// as the texts are written; counts take each language's plural forms.
+TEST(Languages, CataloguesComeFromInsideTheProgram) {
+    const struct {
+        std::vector<wxString> candidates;
+        const char* chosen;
+        const char* agree;
+    } cases[] = {
+        {{"de_AT", "de"}, "de", "Zu&stimmen"},
+        {{"eo", "zh_TW", "zh"}, "zh_TW", "同意(&A)"},
+        {{"zh_HK", "zh"}, "zh", "同意(&A)"},
+        {{"en_US", "en", "de"}, "", "&Agree"},
+        {{"eo"}, "", "&Agree"},
+        {{}, "", "&Agree"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SetUpTranslations(c.candidates), c.chosen);
+        EXPECT_EQ(wxGetTranslation("&Agree").utf8_string(), c.agree) << c.chosen;
+    }
+
+    // The toolkit's own texts come along with Ostrel's.
+    SetUpTranslations({"ja"});
+    EXPECT_EQ(wxGetTranslation("&Next >").utf8_string(), "次へ (&N) >");
+
+    // Russian has three forms: 1, 2-4 and 5-20 (and 21 is "one" again).
+    SetUpTranslations({"ru"});
+    const struct {
+        int count;
+        const char* text;
+    } forms[] = {{1, "Не удалось скопировать 1 файл:"},
+                 {3, "Не удалось скопировать 3 файла:"},
+                 {5, "Не удалось скопировать 5 файлов:"},
+                 {21, "Не удалось скопировать 21 файл:"}};
+    for (const auto& f : forms) {
+        const wxString text = wxString::Format(
+            wxPLURAL("%d file could not be copied:", "%d files could not be copied:", f.count),
+            f.count);
+        EXPECT_EQ(text.utf8_string(), f.text);
+    }
+    SetUpTranslations({});
+    EXPECT_EQ(wxGetTranslation("&Next >"), "&Next >");
+}
