@@ -7,12 +7,13 @@
 #include <wx/wizard.h>
 
 #include "app/failure_report.h"
-#include "app/texts.h"
 #include "config/config_keys.h"
+#include "config/medium_names.h"
 #include "config/xml_config.h"
 #include "pages/ostrel_license.h"
 #include "pages/ostrel_location.h"
 #include "pages/ostrel_welcome.h"
+#include "pages/texts.h"
 
 namespace {
 // The store lives in the core, which cannot open windows; it reports here.
@@ -45,7 +46,7 @@ bool OstrelApp::Initialize(int& commandLineCount, wxChar** commandLine) {
 bool OstrelApp::OnInit() {
     xmlConfig::SetMessageSink(ShowConfigError);
     wxInitAllImageHandlers();
-    const wxBitmap picture("installer.jpg", wxBITMAP_TYPE_JPEG);
+    const wxBitmap picture(MediumName::Picture, wxBITMAP_TYPE_JPEG);
     const wxString caption = xmlConfig::GetValue(ConfigKey::Caption);
 
     auto* wizard = new wxWizard(nullptr, wxID_ANY, caption, picture, wxDefaultPosition,

@@ -3,23 +3,21 @@
 #include <wx/filefn.h>
 
 #include <cstdio>
-#include <xercesc/util/PlatformUtils.hpp>
-#include <xercesc/util/XMLException.hpp>
 
 #include "config/config_keys.h"
 #include "config/config_loader.h"
 #include "config/config_value_rules.h"
-#include "config/xml_text.h"
+#include "config/medium_names.h"
+#include "config/xml_library.h"
 #include "platform/path_separator.h"
 #include "platform/quick_exit.h"
-
-using namespace xercesc;
 
 namespace {
 
 // The store's state lives at class level: the one object only marks that
 // the store exists. The loader holds the parser, its document and the
 // error reporter; null when the XML library did not start.
+XmlLibrary* s_library = nullptr;
 ConfigLoader* s_loader = nullptr;
 bool s_loadFailed = false;
 
@@ -31,7 +29,7 @@ xmlConfig::MessageSink s_sink = ToStandardError;
 
 void ShowError(const wxString& text, const wxString& caption) { s_sink(text, caption); }
 
-wxString ConfigFilePath() { return WithTrailingSeparator(wxGetCwd()) + "config.xml"; }
+wxString ConfigFilePath() { return WithTrailingSeparator(wxGetCwd()) + MediumName::Config; }
 
 // Values that would send files or menu entries outside their folders make
 // the file as unusable as a broken grammar.
@@ -47,10 +45,9 @@ xmlConfig* xmlConfig::ms_instance = nullptr;
 void xmlConfig::SetMessageSink(MessageSink sink) { s_sink = sink ? sink : ToStandardError; }
 
 xmlConfig::xmlConfig() {
-    try {
-        XMLPlatformUtils::Initialize();
-    } catch (const XMLException& e) {
-        ShowError(FromXml(e.getMessage()), "XMLException");
+    s_library = new XmlLibrary();
+    if (!s_library->Started()) {
+        ShowError(s_library->Error(), "XMLException");
         return;
     }
 
@@ -79,7 +76,8 @@ xmlConfig::~xmlConfig() {
     // The parser owns the document and must go before the library shuts down.
     delete s_loader;
     s_loader = nullptr;
-    XMLPlatformUtils::Terminate();
+    delete s_library;
+    s_library = nullptr;
 }
 
 void xmlConfig::Release() {

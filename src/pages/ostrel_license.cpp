@@ -5,9 +5,9 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
-#include "app/texts.h"
 #include "config/config_keys.h"
 #include "config/xml_config.h"
+#include "pages/texts.h"
 #include "pages/wizard_buttons.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "app/texts.h"
 #include "config/config_keys.h"
 #include "config/xml_config.h"
 #include "install/ostrel_copier.h"
 #include "pages/progress_dialog_observer.h"
+#include "pages/texts.h"
 #include "platform/program_files.h"
 
 namespace {

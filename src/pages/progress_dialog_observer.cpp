@@ -2,7 +2,7 @@
 
 #include <wx/progdlg.h>
 
-#include "app/texts.h"
+#include "pages/texts.h"
 
 ProgressDialogObserver::ProgressDialogObserver(Clock clock) : m_clock(std::move(clock)) {}
 

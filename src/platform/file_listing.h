@@ -12,12 +12,13 @@
 
 #include <vector>
 
+#include "platform/error.h"
 #include "platform/file_list.h"
 
 // A folder of the walk that could not be read, and why.
 struct ListingError {
     wxString path;
-    wxString reason;
+    Error error;
 };
 
 // Why an entry of the medium is not among the listed files.
@@ -30,11 +31,11 @@ enum class SkipReason {
 
 // An entry left out: its full path (the folder's text followed by the
 // entry's path below it; a folder's path ends with a separator), why, and
-// for Unreadable the system's text.
+// for Unreadable the system's error.
 struct SkippedEntry {
     wxString path;
     SkipReason reason;
-    wxString detail;
+    Error error;
 };
 
 // What ListFiles tells besides the files; each part only when given.

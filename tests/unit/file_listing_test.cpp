@@ -97,7 +97,7 @@ TEST(ListFiles, FoldersThatCannotBeReadArePassedOverAndReported) {
     EXPECT_EQ(ListFiles(WxFolder(tmp / "missing"), files, &errors), 0);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].path, WxFolder(tmp / "missing"));
-    EXPECT_EQ(errors[0].reason, wxString(strerror(ENOENT)));
+    EXPECT_EQ(ErrorText(errors[0].error), wxString(strerror(ENOENT)));
 
     // Permissions stop only an unprivileged walker.
     chmod(tmp.path().c_str(), 0755);
@@ -112,7 +112,7 @@ TEST(ListFiles, FoldersThatCannotBeReadArePassedOverAndReported) {
         const int n = ListFiles(WxFolder(tmp / "src"), seen, &failed);
         const bool ok = n == 1 && seen[0] == WxFolder(tmp / "src/readable") + "r" &&
                         failed.size() == 1 && failed[0].path == WxFolder(tmp / "src/locked") &&
-                        failed[0].reason == wxString(strerror(EACCES));
+                        ErrorText(failed[0].error) == wxString(strerror(EACCES));
         return ok ? 0 : 1;
     });
     EXPECT_EQ(status, 0);
@@ -151,7 +151,8 @@ TEST(ListFiles, ReportsEachEntryLeftOutWithItsReason) {
         for (const SkippedEntry& entry : skipped) {
             const wxString relative = entry.path.Mid(WxFolder(src).length());
             reasons[std::string(relative.utf8_str())] = entry.reason;
-            detailsRight &= (entry.reason == SkipReason::Unreadable) == !entry.detail.empty();
+            detailsRight &=
+                (entry.reason == SkipReason::Unreadable) == static_cast<bool>(entry.error);
         }
         const std::map<std::string, SkipReason> expected = {
             {".hidden", SkipReason::Hidden},
