@@ -10,11 +10,6 @@
 #include "pages/texts.h"
 #include "pages/wizard_buttons.h"
 
-namespace {
-constexpr int kAgreeId = 100;
-constexpr int kDisagreeId = 101;
-}  // namespace
-
 wxBEGIN_EVENT_TABLE(OstrelLicense, wxWizardPageSimple)
     EVT_BUTTON(kAgreeId, OstrelLicense::OnAgree)
     EVT_BUTTON(kDisagreeId, OstrelLicense::OnDisagree)

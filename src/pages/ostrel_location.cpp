@@ -14,18 +14,13 @@
 #include "pages/texts.h"
 #include "platform/program_files.h"
 
-namespace {
-constexpr int kBrowseId = 100;
-constexpr int kPathId = 101;
-}  // namespace
-
 wxBEGIN_EVENT_TABLE(OstrelLocation, wxWizardPageSimple)
     EVT_BUTTON(kBrowseId, OstrelLocation::OnBrowse)
     EVT_WIZARD_PAGE_CHANGING(wxID_ANY, OstrelLocation::OnPageChanging)
 wxEND_EVENT_TABLE()
 
 OstrelLocation::OstrelLocation(wxWizard* wizard)
-    : wxWizardPageSimple(wizard, nullptr, nullptr, wxNullBitmap), m_wizard(wizard) {
+    : wxWizardPageSimple(wizard, nullptr, nullptr, wxNullBitmap) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* label = new wxStaticText(this, wxID_ANY, xmlConfig::GetValue(ConfigKey::LocationText),
                                    wxDefaultPosition, wxDefaultSize, 0);

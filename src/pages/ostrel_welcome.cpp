@@ -11,10 +11,6 @@
 #include "platform/path_separator.h"
 #include "platform/start_program.h"
 
-namespace {
-constexpr int kRunFromCdId = 10001;
-}  // namespace
-
 wxIMPLEMENT_CLASS(OstrelWelcome, wxWizardPageSimple);
 
 wxBEGIN_EVENT_TABLE(OstrelWelcome, wxWizardPageSimple)

@@ -27,10 +27,6 @@
 #include "platform/error.h"
 #include "platform/native_string.h"
 
-// Copies the whole file `from` to `to`, replacing `to` if it exists (a link
-// there is replaced, not written through).
-bool CopyFileReplacing(const wxString& from, const wxString& to, wxString* reason);
-
 // One source folder's tree copied into a target folder.
 class TreeCopy {
   public:

@@ -14,11 +14,3 @@ int ListFiles(const wxString& folder, FileList& files, std::vector<ListingError>
     report.errors = errors;
     return ListFiles(folder, files, report);
 }
-
-int ListFiles(const wxString& folder, wxArrayString& files, std::vector<ListingError>* errors) {
-    const wxString text = WithTrailingSeparator(folder);
-    FileList list;
-    const int added = ListFiles(text, list, errors);
-    for (std::size_t i = 0; i < list.Count(); ++i) files.Add(text + list.Text(i));
-    return added;
-}

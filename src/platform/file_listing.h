@@ -7,7 +7,6 @@
 // say what it left out and why when asked. It must not stop at a folder it
 // cannot read.
 
-#include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include <vector>
@@ -48,8 +47,3 @@ struct ListingReport {
 // with its folder (see FileList). Returns the number of files added.
 int ListFiles(const wxString& folder, FileList& files, const ListingReport& report = {});
 int ListFiles(const wxString& folder, FileList& files, std::vector<ListingError>* errors);
-
-// The same walk, each file added as the text of `folder` (a separator
-// appended unless it ends with one) followed by its path below it.
-int ListFiles(const wxString& folder, wxArrayString& files,
-              std::vector<ListingError>* errors = nullptr);

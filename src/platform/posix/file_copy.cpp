@@ -151,23 +151,6 @@ std::string Base(const std::string& path) {
 
 }  // namespace
 
-bool CopyFileReplacing(const wxString& from, const wxString& to, wxString* reason) {
-    const std::string source = ToFileSystem(from), target = ToFileSystem(to);
-    Descriptor sourceFolder(OpenFolderAt(AT_FDCWD, Directory(source)));
-    Descriptor targetFolder(OpenFolderAt(AT_FDCWD, Directory(target)));
-    Shared shared;
-    if (!AnonymousFilesPossible()) shared.support.noAnonymousFiles = true;
-    Error error;
-    if (sourceFolder.get() < 0 || targetFolder.get() < 0) {
-        error = LastError(Operation::Open);
-    } else {
-        error = CopyAt(sourceFolder.get(), Base(source).c_str(), targetFolder.get(),
-                       Base(target).c_str(), shared);
-    }
-    if (error && reason) *reason = ErrorText(error);
-    return !error;
-}
-
 struct TreeCopy::State {
     std::string targetPath;
     Descriptor source;

@@ -139,14 +139,6 @@ std::wstring FolderPath(const wxString& folder) {
 
 }  // namespace
 
-bool CopyFileReplacing(const wxString& from, const wxString& to, wxString* reason) {
-    WrittenNames names;
-    const Error error =
-        CopyAt(ExtendedPath(ToNative(from)), ExtendedPath(ToNative(to)), names, nullptr);
-    if (error && reason) *reason = ErrorText(error);
-    return !error;
-}
-
 struct TreeCopy::State {
     std::wstring source;  // extended, ending with a separator
     std::wstring target;
