@@ -17,8 +17,7 @@
 //   the system's limit requires it;
 // - FolderCopy objects of one TreeCopy may be used from several threads at
 //   once, one FolderCopy per thread; nothing here touches wxWidgets objects
-//   or logging except the *Text functions, which belong to the calling
-//   thread.
+//   or logging: failures come back as Error values.
 
 #include <wx/string.h>
 

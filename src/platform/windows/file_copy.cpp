@@ -11,7 +11,7 @@
 #include "system/folder_tree.h"
 #include "system/temporary_name.h"
 #include "system/written_names.h"
-#include "windows/folders.h"
+#include "windows/folder_levels.h"
 #include "windows/wide_paths.h"
 
 namespace {

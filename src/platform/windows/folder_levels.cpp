@@ -1,4 +1,4 @@
-#include "windows/folders.h"
+#include "windows/folder_levels.h"
 
 #include <windows.h>
 
