@@ -125,7 +125,7 @@ class BenchInstallApp : public wxApp {
                     elapsed.count(), observer.ObserverSeconds(), observer.Count(), failures.size());
         for (const CopyFailure& failure : failures)
             std::fprintf(stderr, "not copied: %s: %s\n", failure.path.utf8_str().data(),
-                         failure.reason.utf8_str().data());
+                         ErrorText(failure.error).utf8_str().data());
         std::fflush(stdout);
         m_wizard->EndModal(wxID_CANCEL);
     }

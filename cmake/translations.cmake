@@ -106,25 +106,20 @@ if(OSTREL_XGETTEXT)
         VERBATIM)
 endif()
 
-if(TARGET ostrel_gui)
-    target_sources(ostrel_gui PRIVATE "${OSTREL_CATALOGUE_SOURCE}")
-endif()
+target_sources(ostrel_app PRIVATE "${OSTREL_CATALOGUE_SOURCE}")
 
 # The toolkit's stock labels, for the GUI alone: on Linux this links GTK,
 # which the core and the checker must never need.
 if(WIN32)
-    add_library(ostrel_stock_labels STATIC src/platform/toolkit/stock_labels_msw.cpp)
+    add_library(ostrel_stock_labels STATIC src/platform/toolkit/msw_stock_labels.cpp)
 else()
     find_package(PkgConfig REQUIRED)
     pkg_check_modules(OSTREL_GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
-    add_library(ostrel_stock_labels STATIC src/platform/toolkit/stock_labels_gtk.cpp)
+    add_library(ostrel_stock_labels STATIC src/platform/toolkit/gtk_stock_labels.cpp)
     target_link_libraries(ostrel_stock_labels PRIVATE PkgConfig::OSTREL_GTK3)
 endif()
-target_include_directories(ostrel_stock_labels PUBLIC src)
-target_link_libraries(ostrel_stock_labels PRIVATE ostrel_wx_base ostrel_warnings)
-if(TARGET ostrel_gui)
-    target_link_libraries(ostrel_gui PUBLIC ostrel_stock_labels)
-endif()
+target_link_libraries(ostrel_stock_labels PUBLIC ostrel_platform_api PRIVATE ostrel_warnings)
+target_link_libraries(ostrel_pages PUBLIC ostrel_stock_labels)
 
 
 # The template and every language's catalogue hold every text marked in the

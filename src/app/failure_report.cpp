@@ -12,7 +12,7 @@ void AppendList(wxString& text, const CopyFailures& failures) {
     const size_t count = failures.size();
     const size_t named = std::min(count, kNamedFailures);
     for (size_t i = 0; i < named; ++i) {
-        text << "\n" << failures[i].path << ": " << failures[i].reason;
+        text << "\n" << failures[i].path << ": " << ErrorText(failures[i].error);
     }
     if (count > named) {
         text << "\n"

@@ -6,15 +6,16 @@
 #include <wx/wizard.h>
 
 #include "app/failure_report.h"
-#include "app/texts.h"
 #include "app/translations.h"
 #include "config/config_keys.h"
+#include "config/medium_names.h"
 #include "config/xml_config.h"
 #include "pages/message_box.h"
 #include "pages/ostrel_license.h"
 #include "pages/ostrel_location.h"
 #include "pages/ostrel_welcome.h"
-#include "platform/toolkit/stock_labels.h"
+#include "pages/texts.h"
+#include "platform/stock_labels.h"
 #include "platform/ui_languages.h"
 
 namespace {
@@ -53,7 +54,7 @@ bool OstrelApp::OnInit() {
     FollowTranslationsInStockLabels();
     xmlConfig::SetMessageSink(ShowConfigError);
     wxInitAllImageHandlers();
-    const wxBitmap picture("installer.jpg", wxBITMAP_TYPE_JPEG);
+    const wxBitmap picture(MediumName::Picture, wxBITMAP_TYPE_JPEG);
     const wxString caption = xmlConfig::GetValue(ConfigKey::Caption);
 
     auto* wizard = new wxWizard(nullptr, wxID_ANY, caption, picture, wxDefaultPosition,

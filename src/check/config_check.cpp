@@ -10,6 +10,7 @@
 #include "config/config_languages.h"
 #include "config/config_loader.h"
 #include "config/config_value_rules.h"
+#include "config/medium_names.h"
 #include "config/xml_library.h"
 
 namespace {
@@ -116,7 +117,7 @@ void CheckConfig(const wxString& folder, CheckReport& report) {
 
     ConfigLoader loader;
     const ConfigLoader::Outcome outcome =
-        loader.Load(medium + "config.xml", [&](const ConfigDiagnostic& found) {
+        loader.Load(medium + MediumName::Config, [&](const ConfigDiagnostic& found) {
             ConfigDiagnostic diagnostic = found;
             diagnostic.file = NameInMedium(found.file, medium);
             report.diagnostics.push_back(diagnostic);

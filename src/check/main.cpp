@@ -44,9 +44,9 @@ int main(int argc, char** argv) {
 
     const FileFacts folder = LookAtFile(options.folder);
     if (folder.kind != FileFacts::Kind::Folder) {
-        return BadUsage(
-            options.folder + ": " +
-            (folder.kind == FileFacts::Kind::Missing ? folder.reason : wxString("not a folder")));
+        return BadUsage(options.folder + ": " +
+                        (folder.kind == FileFacts::Kind::Missing ? ErrorText(folder.error)
+                                                                 : wxString("not a folder")));
     }
 
     const CheckReport report = CheckFolder(options.folder);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "check/jpeg_check.h"
+#include "config/medium_names.h"
 #include "platform/file_facts.h"
 
 namespace {
@@ -60,7 +61,7 @@ MediumFile WithState(MediumFile file, MediumFile::State state, const wxString& d
 bool IsRegular(MediumFile& file, const FileFacts& facts) {
     switch (facts.kind) {
         case FileFacts::Kind::Missing:
-            file = WithState(file, MediumFile::State::Missing, facts.reason);
+            file = WithState(file, MediumFile::State::Missing, ErrorText(facts.error));
             return false;
         case FileFacts::Kind::Folder:
             file = WithState(file, MediumFile::State::NotRegular, "it is a folder");
@@ -93,8 +94,8 @@ CheckReport::MediumFile CheckProgram(const wxString& role, const wxString& folde
 
 CheckReport::MediumFile CheckPicture(const wxString& folder) {
     MediumFile file;
-    file.role = "installer.jpg";
-    file.path = "installer.jpg";
+    file.role = MediumName::Picture;
+    file.path = MediumName::Picture;
     const FileFacts facts = LookAtFile(folder + file.path);
     if (!IsRegular(file, facts)) return file;
 
@@ -120,7 +121,8 @@ void CheckMedium(const wxString& folder, const wxString& exePath, CheckReport& r
     const MediumListing listing = ListMedium(folder);
     report.files.push_back(CheckPicture(folder));
     if (!exePath.empty()) report.files.push_back(CheckProgram("EXEPath", folder, exePath, listing));
-    report.files.push_back(CheckProgram("Uninstall.exe", folder, "Uninstall.exe", listing));
+    report.files.push_back(
+        CheckProgram(MediumName::Uninstaller, folder, MediumName::Uninstaller, listing));
 
     report.skipped = listing.skipped;
     report.installedFiles = listing.installed.size();

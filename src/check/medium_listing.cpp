@@ -18,7 +18,7 @@ wxString ReasonText(const SkippedEntry& entry) {
         case SkipReason::Unreadable:
             break;
     }
-    return entry.detail.empty() ? wxString("unreadable") : "unreadable: " + entry.detail;
+    return entry.error ? "unreadable: " + ErrorText(entry.error) : wxString("unreadable");
 }
 
 }  // namespace

@@ -4,25 +4,23 @@
 #include <wx/translation.h>
 
 #include <cstdio>
-#include <xercesc/util/PlatformUtils.hpp>
-#include <xercesc/util/XMLException.hpp>
 
 #include "config/config_keys.h"
 #include "config/config_languages.h"
 #include "config/config_loader.h"
 #include "config/config_value_rules.h"
-#include "config/xml_text.h"
+#include "config/medium_names.h"
+#include "config/xml_library.h"
 #include "platform/path_separator.h"
 #include "platform/quick_exit.h"
 #include "platform/ui_languages.h"
-
-using namespace xercesc;
 
 namespace {
 
 // The store's state lives at class level: the one object only marks that
 // the store exists. The loader holds the parser, its document and the
 // error reporter; null when the XML library did not start.
+XmlLibrary* s_library = nullptr;
 ConfigLoader* s_loader = nullptr;
 bool s_loadFailed = false;
 // The reader's languages, for a medium that gives keys in several.
@@ -38,7 +36,7 @@ xmlConfig::MessageSink s_sink = ToStandardError;
 // messages pass through unchanged.
 void ShowError(const wxString& text, const wxString& caption) { s_sink(text, caption); }
 
-wxString ConfigFilePath() { return WithTrailingSeparator(wxGetCwd()) + "config.xml"; }
+wxString ConfigFilePath() { return WithTrailingSeparator(wxGetCwd()) + MediumName::Config; }
 
 // Values that would send files or menu entries outside their folders make
 // the file as unusable as a broken grammar.
@@ -55,10 +53,9 @@ xmlConfig* xmlConfig::ms_instance = nullptr;
 void xmlConfig::SetMessageSink(MessageSink sink) { s_sink = sink ? sink : ToStandardError; }
 
 xmlConfig::xmlConfig() {
-    try {
-        XMLPlatformUtils::Initialize();
-    } catch (const XMLException& e) {
-        ShowError(FromXml(e.getMessage()), "XMLException");
+    s_library = new XmlLibrary();
+    if (!s_library->Started()) {
+        ShowError(s_library->Error(), "XMLException");
         return;
     }
 
@@ -90,7 +87,8 @@ xmlConfig::~xmlConfig() {
     // The parser owns the document and must go before the library shuts down.
     delete s_loader;
     s_loader = nullptr;
-    XMLPlatformUtils::Terminate();
+    delete s_library;
+    s_library = nullptr;
 }
 
 void xmlConfig::Release() {

@@ -13,8 +13,9 @@ void OstrelCopier::CopyFiles(wxString source, wxString destination, CopyObserver
     // Reported before the log is silenced, as a folder the walk cannot read
     // always was; recorded too, since its files are lost to the user.
     for (const ListingError& error : unreadable) {
-        wxLogError(wxGetTranslation("Cannot read the folder '%s' (%s)."), error.path, error.reason);
-        failures.push_back({error.path, error.reason});
+        wxLogError(wxGetTranslation("Cannot read the folder '%s' (%s)."), error.path,
+                   ErrorText(error.error));
+        failures.push_back({error.path, error.error});
     }
 
     observer.OnCopyBegin(count);
@@ -30,7 +31,7 @@ void OstrelCopier::CopyFiles(wxString source, wxString destination, CopyObserver
                 observer.OnCopyProgress(pool.Done());
             }
             for (const auto& [file, error] : pool.Failures()) {
-                failures.push_back({destination + files.Text(file), FileErrorText(error)});
+                failures.push_back({destination + files.Text(file), error});
             }
             observer.OnCopyProgress(count);
         }

@@ -5,11 +5,13 @@
 #include <chrono>
 #include <vector>
 
+#include "platform/error.h"
+
 // What the installation could not do: one entry per file that was not
-// copied, or per folder that could not be made.
+// copied, or per folder or menu entry that could not be made, and why.
 struct CopyFailure {
     wxString path;
-    wxString reason;
+    Error error;
 };
 using CopyFailures = std::vector<CopyFailure>;
 

@@ -48,7 +48,7 @@ bool CopyPool::WaitFor(std::chrono::milliseconds timeout) {
     return m_changed.wait_for(guard, timeout, [this] { return m_running == 0; });
 }
 
-std::vector<std::pair<std::size_t, FileError>> CopyPool::Failures() {
+std::vector<std::pair<std::size_t, Error>> CopyPool::Failures() {
     WorkerFailures all;
     for (WorkerFailures& failures : m_failures) {
         all.insert(all.end(), failures.begin(), failures.end());
@@ -106,12 +106,12 @@ void CopyPool::MakeFolders() {
 }
 
 void CopyPool::Work(Item& item, WorkerFailures& failures) {
-    const FileError folderError = m_folderErrors[item.folder];
+    const Error folderError = m_folderErrors[item.folder];
     std::unique_ptr<FolderCopy> copy;
     for (;;) {
         const std::size_t i = item.next.fetch_add(1, std::memory_order_relaxed);
         if (i >= item.end) break;
-        FileError error = folderError;
+        Error error = folderError;
         if (!error) {
             // Opened once the first file is claimed: a worker that only
             // finds the folder finished opens nothing.

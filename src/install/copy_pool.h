@@ -35,7 +35,7 @@ class CopyPool {
     // Files finished so far, copied or failed.
     int Done() const { return static_cast<int>(m_done.load(std::memory_order_relaxed)); }
     // After WaitFor returned true: every file that failed, in listing order.
-    std::vector<std::pair<std::size_t, FileError>> Failures();
+    std::vector<std::pair<std::size_t, Error>> Failures();
 
   private:
     struct Item {
@@ -43,7 +43,7 @@ class CopyPool {
         std::size_t end;
         std::atomic<std::size_t> next;
     };
-    using WorkerFailures = std::vector<std::pair<std::size_t, FileError>>;
+    using WorkerFailures = std::vector<std::pair<std::size_t, Error>>;
 
     void Run(std::size_t worker);
     void MakeFolders();
@@ -54,7 +54,7 @@ class CopyPool {
     TreeCopy& m_tree;
     std::unique_ptr<Item[]> m_items;
     std::size_t m_itemCount = 0;
-    std::vector<FileError> m_folderErrors;
+    std::vector<Error> m_folderErrors;
     std::vector<WorkerFailures> m_failures;
     std::atomic<std::size_t> m_nextItem{0};
     std::atomic<std::size_t> m_done{0};

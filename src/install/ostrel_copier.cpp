@@ -5,6 +5,7 @@
 #include "install/shortcut_step.h"
 #include "platform/folders.h"
 #include "platform/path_separator.h"
+#include "platform/shortcut.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(OstrelCopier, wxObject);
 
@@ -24,6 +25,10 @@ class InstallScope {
 };
 }  // namespace
 
+Error OstrelCopier::CreateShortcut(wxString target, wxString linkPath, wxString description) {
+    return WriteShortcut(target, linkPath, description);
+}
+
 wxString OstrelCopier::InstallFolder(wxString destination, wxString appName) {
     return WithTrailingSeparator(WithTrailingSeparator(destination) + appName);
 }
@@ -40,12 +45,11 @@ bool OstrelCopier::Install(wxString source, wxString destination, CopyObserver& 
 
     // One level only: the chosen folder exists; the copy makes whatever
     // else its files need.
-    wxString folderError;
-    const bool made = MakeFolder(installFolder, &folderError);
+    const Error folderError = MakeFolder(installFolder);
 
     const std::size_t firstFailure = failures.size();
     CopyFiles(WithTrailingSeparator(source), installFolder, observer, failures);
-    if (!made && !FolderExists(installFolder)) {
+    if (folderError && !FolderExists(installFolder)) {
         failures.insert(failures.begin() + static_cast<std::ptrdiff_t>(firstFailure),
                         {installFolder, folderError});
     }

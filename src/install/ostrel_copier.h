@@ -23,10 +23,8 @@ class OstrelCopier : public wxObject {
     static void CopyFiles(wxString source, wxString destination, CopyObserver& observer,
                           CopyFailures& failures, int workers = 0);
 
-    // Writes one shortcut; `linkPath` carries no extension. On failure says
-    // why in `reason` when given.
-    static bool CreateShortcut(wxString target, wxString linkPath, wxString description,
-                               wxString* reason = nullptr);
+    // Writes one shortcut; `linkPath` carries no extension.
+    static Error CreateShortcut(wxString target, wxString linkPath, wxString description);
 
     // The folder Install puts the application in: `destination`, a
     // separator unless it ends with one, `appName`, and a final separator.

@@ -2,21 +2,15 @@
 
 #include <wx/log.h>
 
-#include "install/ostrel_copier.h"
+#include "config/medium_names.h"
 #include "platform/folders.h"
 #include "platform/path_separator.h"
 #include "platform/programs_folders.h"
 #include "platform/shortcut.h"
 
 namespace {
-const char* const kUninstaller = "Uninstall.exe";
 const char* const kUninstallName = "Uninstall";
 }  // namespace
-
-bool OstrelCopier::CreateShortcut(wxString target, wxString linkPath, wxString description,
-                                  wxString* reason) {
-    return WriteShortcut(target, linkPath, description, reason);
-}
 
 bool PlaceShortcuts(const wxString& installFolder, const wxString& programPath,
                     const wxString& appName, const wxString& shortcutPath,
@@ -26,8 +20,9 @@ bool PlaceShortcuts(const wxString& installFolder, const wxString& programPath,
     if (!FindProgramsFolders(programs)) {
         if (userFailures) {
             for (const wxString& name : {appName, wxString(kUninstallName)}) {
-                userFailures->push_back({shortcutPath + sep + name + ShortcutExtension(),
-                                         "the menu folder cannot be found"});
+                userFailures->push_back(
+                    {shortcutPath + sep + name + ShortcutExtension(),
+                     Error::Own(Error::Operation::Find, Error::Reason::NoMenuFolder)});
             }
         }
         return false;
@@ -39,18 +34,17 @@ bool PlaceShortcuts(const wxString& installFolder, const wxString& programPath,
     };
     const Menu menus[] = {{programs.user + sep + shortcutPath, true},
                           {programs.allUsers + sep + shortcutPath, false}};
-    const wxString uninstaller = installFolder + kUninstaller;
+    const wxString uninstaller = installFolder + MediumName::Uninstaller;
     const auto place = [&](const Menu& menu, const wxString& target, const wxString& name) {
         const wxString link = menu.folder + sep + name;
-        wxString reason;
-        if (!OstrelCopier::CreateShortcut(target, link, name, &reason) && menu.own &&
-            userFailures) {
-            userFailures->push_back({link + ShortcutExtension(), reason});
+        const Error error = WriteShortcut(target, link, name);
+        if (error && menu.own && userFailures) {
+            userFailures->push_back({link + ShortcutExtension(), error});
         }
     };
 
     for (const Menu& menu : menus) {
-        if (!MakeFolderTree(menu.folder)) wxLogDebug("Couldnt create dir %s", menu.folder);
+        if (MakeFolderTree(menu.folder)) wxLogDebug("Couldnt create dir %s", menu.folder);
         place(menu, programPath, appName);
     }
     for (const Menu& menu : menus) {

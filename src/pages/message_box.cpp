@@ -2,7 +2,7 @@
 
 #include <wx/msgdlg.h>
 
-#include "platform/toolkit/stock_labels.h"
+#include "platform/stock_labels.h"
 
 int ShowMessageBox(const wxString& message, const wxString& caption, long style) {
     wxMessageDialog dialog(nullptr, message, caption, style);

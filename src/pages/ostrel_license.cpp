@@ -4,16 +4,11 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
-#include "app/texts.h"
 #include "config/config_keys.h"
 #include "config/xml_config.h"
 #include "pages/message_box.h"
+#include "pages/texts.h"
 #include "pages/wizard_buttons.h"
-
-namespace {
-constexpr int kAgreeId = 100;
-constexpr int kDisagreeId = 101;
-}  // namespace
 
 wxBEGIN_EVENT_TABLE(OstrelLicense, wxWizardPageSimple)
     EVT_BUTTON(kAgreeId, OstrelLicense::OnAgree)

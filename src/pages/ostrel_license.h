@@ -5,6 +5,10 @@
 // Second page: the licence text, which must be agreed to before Next.
 class OstrelLicense : public wxWizardPageSimple {
   public:
+    // The ids of the page's buttons.
+    static constexpr int kAgreeId = 100;
+    static constexpr int kDisagreeId = 101;
+
     explicit OstrelLicense(wxWizard* wizard);
     bool TransferDataFromWindow() override;
 

@@ -6,18 +6,13 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "app/texts.h"
 #include "config/config_keys.h"
 #include "config/xml_config.h"
 #include "install/ostrel_copier.h"
 #include "pages/message_box.h"
 #include "pages/progress_dialog_observer.h"
+#include "pages/texts.h"
 #include "platform/program_files.h"
-
-namespace {
-constexpr int kBrowseId = 100;
-constexpr int kPathId = 101;
-}  // namespace
 
 wxBEGIN_EVENT_TABLE(OstrelLocation, wxWizardPageSimple)
     EVT_BUTTON(kBrowseId, OstrelLocation::OnBrowse)
@@ -25,7 +20,7 @@ wxBEGIN_EVENT_TABLE(OstrelLocation, wxWizardPageSimple)
 wxEND_EVENT_TABLE()
 
 OstrelLocation::OstrelLocation(wxWizard* wizard)
-    : wxWizardPageSimple(wizard, nullptr, nullptr, wxNullBitmap), m_wizard(wizard) {
+    : wxWizardPageSimple(wizard, nullptr, nullptr, wxNullBitmap) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* label = new wxStaticText(this, wxID_ANY, xmlConfig::GetValue(ConfigKey::LocationText),
                                    wxDefaultPosition, wxDefaultSize, 0);

@@ -8,6 +8,10 @@
 // Last page: the destination folder; Finish installs into it.
 class OstrelLocation : public wxWizardPageSimple {
   public:
+    // The ids of the page's controls.
+    static constexpr int kBrowseId = 100;
+    static constexpr int kPathId = 101;
+
     explicit OstrelLocation(wxWizard* wizard);
 
     static wxString GetDefaultLocation();
@@ -22,7 +26,6 @@ class OstrelLocation : public wxWizardPageSimple {
     void OnPageChanging(wxWizardEvent& event);
 
     wxTextCtrl* m_pathText;
-    wxWizard* m_wizard;
     // The installation runs at most once, whatever it returned.
     bool m_installDone = false;
     CopyFailures m_installFailures;

@@ -4,16 +4,12 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "app/texts.h"
 #include "config/config_keys.h"
 #include "config/xml_config.h"
+#include "pages/texts.h"
 #include "pages/wizard_buttons.h"
 #include "platform/path_separator.h"
 #include "platform/start_program.h"
-
-namespace {
-constexpr int kRunFromCdId = 10001;
-}  // namespace
 
 wxIMPLEMENT_CLASS(OstrelWelcome, wxWizardPageSimple);
 

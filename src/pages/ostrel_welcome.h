@@ -5,6 +5,9 @@
 // First page: the welcome text and "Run from CD".
 class OstrelWelcome : public wxWizardPageSimple {
   public:
+    // The id of "Run from CD".
+    static constexpr int kRunFromCdId = 10001;
+
     explicit OstrelWelcome(wxWizard* wizard);
     bool TransferDataFromWindow() override;
 

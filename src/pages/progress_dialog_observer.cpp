@@ -2,7 +2,7 @@
 
 #include <wx/progdlg.h>
 
-#include "app/texts.h"
+#include "pages/texts.h"
 
 ProgressDialogObserver::ProgressDialogObserver(Clock clock) : m_clock(std::move(clock)) {}
 
@@ -13,31 +13,28 @@ void ProgressDialogObserver::OnInstallBegin() {
 }
 
 void ProgressDialogObserver::OnCopyBegin(int count) {
-    m_stats = Stats();
-    m_stats.maximum = count;
-    m_stats.busyCursor = wxIsBusy();
+    m_maximum = count;
+    m_repainted = false;
     // The generic dialog on every system: Windows' native one is a task
     // dialog run on a thread of its own, which Wine draws clipped.
     m_dialog = std::make_unique<wxGenericProgressDialog>(wxGetTranslation(Text::CopyingTitle),
                                                          wxGetTranslation(Text::CopyingMessage),
                                                          count, nullptr, wxPD_APP_MODAL);
-    m_stats.dialogShown = m_dialog->IsShown();
 }
 
 void ProgressDialogObserver::OnCopyProgress(int done) {
     // The maximum would put the dialog in its finished state, which waits
     // for the user.
-    if (!m_dialog || done < 0 || done >= m_stats.maximum) {
+    if (!m_dialog || done < 0 || done >= m_maximum) {
         return;
     }
     const auto now = m_clock();
-    if (m_stats.updates > 0 && now - m_lastUpdate < kRepaintInterval) {
+    if (m_repainted && now - m_lastUpdate < kRepaintInterval) {
         return;
     }
     m_lastUpdate = now;
     m_dialog->Update(done, wxGetTranslation(Text::CopyingMessage));
-    ++m_stats.updates;
-    m_stats.lastValue = done;
+    m_repainted = true;
 }
 
 void ProgressDialogObserver::OnCopyEnd() { m_dialog.reset(); }

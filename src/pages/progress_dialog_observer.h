@@ -19,15 +19,6 @@ class ProgressDialogObserver : public CopyObserver {
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
     static constexpr std::chrono::milliseconds kRepaintInterval = kProgressInterval;
 
-    // What reached the dialog during the last copy.
-    struct Stats {
-        int maximum = -1;
-        int updates = 0;
-        int lastValue = -1;
-        bool dialogShown = false;
-        bool busyCursor = false;
-    };
-
     explicit ProgressDialogObserver(Clock clock = std::chrono::steady_clock::now);
     ~ProgressDialogObserver() override;
 
@@ -37,12 +28,11 @@ class ProgressDialogObserver : public CopyObserver {
     void OnCopyEnd() override;
     void OnInstallEnd() override;
 
-    const Stats& GetStats() const { return m_stats; }
-
   private:
     Clock m_clock;
     std::unique_ptr<wxBusyCursor> m_busy;
     std::unique_ptr<wxGenericProgressDialog> m_dialog;
     std::chrono::steady_clock::time_point m_lastUpdate;
-    Stats m_stats;
+    int m_maximum = -1;
+    bool m_repainted = false;  // since the dialog opened
 };

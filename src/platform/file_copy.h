@@ -17,46 +17,14 @@
 //   the system's limit requires it;
 // - FolderCopy objects of one TreeCopy may be used from several threads at
 //   once, one FolderCopy per thread; nothing here touches wxWidgets objects
-//   or logging except the *Text functions, which belong to the calling
-//   thread.
+//   or logging: failures come back as Error values.
 
 #include <wx/string.h>
-#include <wx/translation.h>
 
 #include <memory>
 
+#include "platform/error.h"
 #include "platform/native_string.h"
-
-// Why a file operation failed, kept as a value so that worker threads never
-// build texts.
-struct FileError {
-    enum Kind {
-        None,
-        System,          // `code` is the system's error number
-        NotRegularFile,  // the source is no longer an ordinary file
-        ChangedSize,     // the source grew or shrank while it was copied
-        SameNameWritten  // a file of this copy already has this name here
-    };
-    Kind kind = None;
-    long code = 0;
-
-    explicit operator bool() const { return kind != None; }
-};
-
-// Reasons of our own, as the user reads them.
-namespace CopyText {
-inline constexpr const char* NotRegularFile = wxTRANSLATE("Not a regular file");
-inline constexpr const char* ChangedSize = wxTRANSLATE("The file changed size while it was copied");
-inline constexpr const char* SameNameWritten =
-    wxTRANSLATE("another file of the medium has the same name here");
-}  // namespace CopyText
-
-// The reason shown to the user.
-wxString FileErrorText(const FileError& error);
-
-// Copies the whole file `from` to `to`, replacing `to` if it exists (a link
-// there is replaced, not written through).
-bool CopyFileReplacing(const wxString& from, const wxString& to, wxString* reason);
 
 // One source folder's tree copied into a target folder.
 class TreeCopy {
@@ -72,7 +40,7 @@ class TreeCopy {
     // Makes the target folder `relative` (a path below the target ending
     // with a separator; its parent made already). A folder that already
     // existed has this installer's stale temporary files removed from it.
-    FileError MakeFolder(NativeStringView relative);
+    Error MakeFolder(NativeStringView relative);
 
     struct State;
 
@@ -90,12 +58,12 @@ class FolderCopy {
     FolderCopy(const FolderCopy&) = delete;
     FolderCopy& operator=(const FolderCopy&) = delete;
 
-    // Why the folders could not be opened; None when they could.
-    FileError OpenError() const;
+    // Why the folders could not be opened; no error when they could.
+    Error OpenError() const;
 
     // Copies the file `name` of the source folder to the same name in the
     // target folder, replacing an earlier file there.
-    FileError Copy(NativeStringView name);
+    Error Copy(NativeStringView name);
 
     struct State;
 

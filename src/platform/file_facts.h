@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/error.h"
+
 // What the medium checker needs to know of one named file, links followed
 // the way the copier follows them.
 struct FileFacts {
@@ -14,8 +16,8 @@ struct FileFacts {
     // keeps the permission that says so.
     bool executable = false;
     std::uint64_t size = 0;
-    // Missing: the system's reason it could not be looked at.
-    wxString reason;
+    // Missing: why it could not be looked at.
+    Error error;
 };
 
 FileFacts LookAtFile(const wxString& path);

@@ -7,17 +7,17 @@
 // say what it left out and why when asked. It must not stop at a folder it
 // cannot read.
 
-#include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include <vector>
 
+#include "platform/error.h"
 #include "platform/file_list.h"
 
 // A folder of the walk that could not be read, and why.
 struct ListingError {
     wxString path;
-    wxString reason;
+    Error error;
 };
 
 // Why an entry of the medium is not among the listed files.
@@ -30,11 +30,11 @@ enum class SkipReason {
 
 // An entry left out: its full path (the folder's text followed by the
 // entry's path below it; a folder's path ends with a separator), why, and
-// for Unreadable the system's text.
+// for Unreadable the system's error.
 struct SkippedEntry {
     wxString path;
     SkipReason reason;
-    wxString detail;
+    Error error;
 };
 
 // What ListFiles tells besides the files; each part only when given.
@@ -47,8 +47,3 @@ struct ListingReport {
 // with its folder (see FileList). Returns the number of files added.
 int ListFiles(const wxString& folder, FileList& files, const ListingReport& report = {});
 int ListFiles(const wxString& folder, FileList& files, std::vector<ListingError>* errors);
-
-// The same walk, each file added as the text of `folder` (a separator
-// appended unless it ends with one) followed by its path below it.
-int ListFiles(const wxString& folder, wxArrayString& files,
-              std::vector<ListingError>* errors = nullptr);

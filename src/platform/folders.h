@@ -2,14 +2,15 @@
 
 #include <wx/string.h>
 
-// Creates the last level of `path` only (permission 0777 less the umask).
-// False when it could not be made, an existing folder included; then says
-// why in `reason` when given.
-bool MakeFolder(const wxString& path, wxString* reason = nullptr);
+#include "platform/error.h"
 
-// Creates `path` with every missing level. True when it exists afterwards;
-// otherwise says why in `reason` when given.
-bool MakeFolderTree(const wxString& path, wxString* reason = nullptr);
+// Creates the last level of `path` only (permission 0777 less the umask).
+// An existing folder is a failure too.
+Error MakeFolder(const wxString& path);
+
+// Creates `path` with every missing level. No error when it is a folder
+// afterwards.
+Error MakeFolderTree(const wxString& path);
 
 // True when `path` names a folder (through links).
 bool FolderExists(const wxString& path);

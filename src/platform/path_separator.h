@@ -3,7 +3,7 @@
 #include <wx/string.h>
 
 // The separator the installation engine tests for and appends: the
-// backslash on Windows, '/' on freedesktop systems.
+// backslash on Windows, "/" on POSIX systems.
 wxChar PathSeparator();
 
 // `path` with one separator appended unless it already ends with one.

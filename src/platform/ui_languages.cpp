@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "system/ui_languages.h"
+
 namespace {
 bool IsCLocale(const wxString& tag) {
     const wxString name = tag.BeforeFirst('.').BeforeFirst('@');

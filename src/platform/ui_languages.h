@@ -21,7 +21,3 @@ wxString CanonicalLanguage(const wxString& tag);
 // empty when none does.
 wxString FirstAvailableLanguage(const std::vector<wxString>& candidates,
                                 const std::vector<wxString>& available);
-
-// The system's list of the user's languages, as it spells them; a C or
-// POSIX entry stands for "no translation".
-std::vector<wxString> SystemUiLanguages();

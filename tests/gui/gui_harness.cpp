@@ -16,6 +16,8 @@
 #include <thread>
 
 #include "app/ostrel_app.h"
+#include "pages/ostrel_license.h"
+#include "pages/ostrel_location.h"
 
 namespace fs = std::filesystem;
 
@@ -308,14 +310,14 @@ void Click(wxWindow* button) {
 
 void GoToDestination(wxWizard& wizard) {
     Click(WizardButton(wizard, wxID_FORWARD));
-    Click(PageControl(wizard, 100));
+    Click(PageControl(wizard, OstrelLicense::kAgreeId));
     Click(WizardButton(wizard, wxID_FORWARD));
     ASSERT_NE(wizard.GetCurrentPage(), nullptr);
     ASSERT_EQ(wizard.GetCurrentPage()->GetNext(), nullptr) << "not on the last page";
 }
 
 void SetDestination(wxWizard& wizard, const wxString& path) {
-    auto* field = dynamic_cast<wxTextCtrl*>(PageControl(wizard, 101));
+    auto* field = dynamic_cast<wxTextCtrl*>(PageControl(wizard, OstrelLocation::kPathId));
     ASSERT_NE(field, nullptr);
     field->SetValue(path);
 }

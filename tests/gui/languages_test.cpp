@@ -12,6 +12,7 @@
 
 #include "app/translations.h"
 #include "gui_harness.h"
+#include "pages/ostrel_license.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ TEST(Languages, EveryPageFitsItsTextsInEveryLanguage) {
             .Then([&](wxWizard& wizard) {
                 CheckFits(wizard, "licence");
                 SaveScreenshot(wizard, shots, "2-licence");
-                Click(PageControl(wizard, 100));  // Agree
+                Click(PageControl(wizard, OstrelLicense::kAgreeId));
                 Click(WizardButton(wizard, wxID_FORWARD));
             })
             .Then([&](wxWizard& wizard) {

@@ -1,10 +1,9 @@
 #include <wx/textctrl.h>
 
 #include "gui_harness.h"
+#include "pages/ostrel_license.h"
 
 namespace {
-constexpr int kAgreeId = 100;
-constexpr int kDisagreeId = 101;
 const long kQuestionStyle = wxYES_NO | wxICON_QUESTION;
 
 ExpectMessageBox QuitQuestion(int answer) {
@@ -34,8 +33,8 @@ TEST(License, ShowsTheTextReadOnlyWithDisagreeLeftOfAgree) {
             EXPECT_EQ(text->GetValue().utf8_string(), values.license.utf8_string());
             EXPECT_FALSE(text->IsEditable());
             EXPECT_TRUE(text->IsMultiLine());
-            wxWindow* disagree = PageControl(wizard, kDisagreeId);
-            wxWindow* agree = PageControl(wizard, kAgreeId);
+            wxWindow* disagree = PageControl(wizard, OstrelLicense::kDisagreeId);
+            wxWindow* agree = PageControl(wizard, OstrelLicense::kAgreeId);
             EXPECT_EQ(disagree->GetLabel(), "&Disagree");
             EXPECT_EQ(agree->GetLabel(), "&Agree");
             EXPECT_LT(disagree->GetPosition().x, agree->GetPosition().x);
@@ -55,14 +54,16 @@ TEST(License, AgreementSteersNextThroughEveryPath) {
             ExpectButtons(wizard, false, true, "&Next >");
             Click(WizardButton(wizard, wxID_FORWARD));
             ExpectButtons(wizard, true, false, "&Next >");
-            Click(PageControl(wizard, kAgreeId));
+            Click(PageControl(wizard, OstrelLicense::kAgreeId));
             ExpectButtons(wizard, true, true, "&Next >");
-            wxTEST_DIALOG(Click(PageControl(wizard, kDisagreeId)), QuitQuestion(wxNO));
+            wxTEST_DIALOG(Click(PageControl(wizard, OstrelLicense::kDisagreeId)),
+                          QuitQuestion(wxNO));
             EXPECT_TRUE(wizard.IsModal());
             ExpectButtons(wizard, true, false, "&Next >");
-            wxTEST_DIALOG(Click(PageControl(wizard, kDisagreeId)), QuitQuestion(wxNO));
+            wxTEST_DIALOG(Click(PageControl(wizard, OstrelLicense::kDisagreeId)),
+                          QuitQuestion(wxNO));
             ExpectButtons(wizard, true, false, "&Next >");
-            Click(PageControl(wizard, kAgreeId));
+            Click(PageControl(wizard, OstrelLicense::kAgreeId));
             Click(WizardButton(wizard, wxID_FORWARD));
             ExpectButtons(wizard, true, true, "&Finish");
         })
@@ -90,8 +91,9 @@ TEST(License, DisagreeAnsweredYesEndsTheWizardWithoutInstalling) {
     WizardScript()
         .Then([](wxWizard& wizard) {
             Click(WizardButton(wizard, wxID_FORWARD));
-            Click(PageControl(wizard, kAgreeId));
-            wxTEST_DIALOG(Click(PageControl(wizard, kDisagreeId)), QuitQuestion(wxYES));
+            Click(PageControl(wizard, OstrelLicense::kAgreeId));
+            wxTEST_DIALOG(Click(PageControl(wizard, OstrelLicense::kDisagreeId)),
+                          QuitQuestion(wxYES));
             EXPECT_FALSE(wizard.IsModal());
             EXPECT_FALSE(WizardButton(wizard, wxID_FORWARD)->IsEnabled());
         })

@@ -7,7 +7,6 @@
 #include "pages/ostrel_location.h"
 
 namespace {
-constexpr int kBrowseId = 100;
 const long kQuestionStyle = wxYES_NO | wxICON_QUESTION;
 const char* const kCreateQuestion = "Directory does not exist. Would you like to create it?";
 
@@ -26,7 +25,7 @@ ExpectMessageBox Completed(const TestMedium& medium) {
 }
 
 wxString Field(wxWizard& wizard) {
-    auto* field = dynamic_cast<wxTextCtrl*>(PageControl(wizard, 101));
+    auto* field = dynamic_cast<wxTextCtrl*>(PageControl(wizard, OstrelLocation::kPathId));
     return field ? field->GetValue() : wxString("<no field>");
 }
 
@@ -184,10 +183,10 @@ TEST(Location, BrowseOkReplacesTheFieldAndCancelKeepsIt) {
         .Then([&](wxWizard& wizard) {
             GoToDestination(wizard);
             SetDestination(wizard, typed);
-            wxTEST_DIALOG(Click(PageControl(wizard, kBrowseId)),
+            wxTEST_DIALOG(Click(PageControl(wizard, OstrelLocation::kBrowseId)),
                           wxExpectModal<wxDirDialog>(chosen, wxID_CANCEL));
             EXPECT_EQ(Field(wizard), typed);
-            wxTEST_DIALOG(Click(PageControl(wizard, kBrowseId)),
+            wxTEST_DIALOG(Click(PageControl(wizard, OstrelLocation::kBrowseId)),
                           wxExpectModal<wxDirDialog>(chosen));
             EXPECT_EQ(Field(wizard), chosen);
             Click(WizardButton(wizard, wxID_CANCEL));

@@ -38,20 +38,14 @@ TEST(ProgressDialog, RepaintsTheFirstFileThenAtMostOncePerInterval) {
     };
     const Tick ticks[] = {{0, true},   {10, false}, {49, false}, {50, true},   {60, false},
                           {99, false}, {100, true}, {400, true}, {401, false}, {1000, false}};
-    int expectedUpdates = 0;
-    int expectedValue = -1;
+    int expectedValue = 0;
     for (int index = 0; index < 10; ++index) {
         SCOPED_TRACE(testing::Message() << "file " << index);
         now = std::chrono::steady_clock::time_point{} + milliseconds(ticks[index].ms);
         const int reportedIndex = index == 9 ? 10 : index;  // the maximum, never passed on
         observer.OnCopyProgress(reportedIndex);
-        if (ticks[index].repainted) {
-            ++expectedUpdates;
-            expectedValue = index;
-        }
-        EXPECT_EQ(observer.GetStats().updates, expectedUpdates);
-        EXPECT_EQ(observer.GetStats().lastValue, expectedValue);
-        EXPECT_EQ(dialog->GetValue(), std::max(expectedValue, 0));
+        if (ticks[index].repainted) expectedValue = index;
+        EXPECT_EQ(dialog->GetValue(), expectedValue);
     }
 
     observer.OnCopyEnd();
@@ -67,7 +61,6 @@ TEST(ProgressDialog, EmptyCopyShowsAndRemovesTheDialog) {
     observer.OnCopyBegin(0);
     EXPECT_NE(FindProgressDialog(), nullptr);
     observer.OnCopyProgress(0);
-    EXPECT_EQ(observer.GetStats().updates, 0);
     observer.OnCopyEnd();
     observer.OnInstallEnd();
     EXPECT_EQ(FindProgressDialog(), nullptr);

@@ -2,6 +2,7 @@
 #include <wx/filename.h>
 
 #include "gui_harness.h"
+#include "pages/ostrel_license.h"
 
 namespace {
 const long kCompletedStyle = wxOK | wxICON_INFORMATION;
@@ -58,7 +59,7 @@ TEST(Startup, CancelCloseOrEscapeOnEveryPageEndsQuietly) {
             .Then([&](wxWizard& wizard) {
                 for (int i = 0; i < c.page; ++i) {
                     if (i == 1) {
-                        Click(PageControl(wizard, 100));
+                        Click(PageControl(wizard, OstrelLicense::kAgreeId));
                     }
                     Click(WizardButton(wizard, wxID_FORWARD));
                 }

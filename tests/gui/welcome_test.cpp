@@ -1,9 +1,10 @@
 #include <wx/utils.h>
 
 #include "gui_harness.h"
+#include "pages/ostrel_license.h"
+#include "pages/ostrel_welcome.h"
 
 namespace {
-constexpr int kRunFromCdId = 10001;
 
 // The started program writes its own path beside itself; wait for it.
 std::string WaitForMarker(const wxString& path) {
@@ -21,7 +22,7 @@ TEST(Welcome, RunFromCdStartsTheProgramByItsExactPathAndEndsTheWizard) {
     TestMedium medium(values);
     WizardScript()
         .Then([](wxWizard& wizard) {
-            auto* button = PageControl(wizard, kRunFromCdId);
+            auto* button = PageControl(wizard, OstrelWelcome::kRunFromCdId);
             ASSERT_NE(button, nullptr);
             EXPECT_EQ(button->GetLabel(), "Run from CD");
             Click(button);
@@ -38,7 +39,9 @@ TEST(Welcome, RunFromCdWithAMissingProgramStillEndsTheWizard) {
     ConfigValues values;
     values.exePath = "bin/not there";
     TestMedium medium(values);
-    WizardScript().Then([](wxWizard& wizard) { Click(PageControl(wizard, kRunFromCdId)); }).Start();
+    WizardScript()
+        .Then([](wxWizard& wizard) { Click(PageControl(wizard, OstrelWelcome::kRunFromCdId)); })
+        .Start();
     EXPECT_EQ(RunOstrel(), 0);
     EXPECT_FALSE(Exists(medium.Root() + "/dest"));
 }
@@ -53,7 +56,7 @@ TEST(Welcome, NextAlwaysReachesTheLicenceWithNextDisabled) {
             Click(next);
             EXPECT_FALSE(next->IsEnabled());
             EXPECT_TRUE(WizardButton(wizard, wxID_BACKWARD)->IsEnabled());
-            Click(PageControl(wizard, 100));
+            Click(PageControl(wizard, OstrelLicense::kAgreeId));
             Click(WizardButton(wizard, wxID_BACKWARD));
             EXPECT_TRUE(next->IsEnabled());
             EXPECT_FALSE(WizardButton(wizard, wxID_BACKWARD)->IsEnabled());

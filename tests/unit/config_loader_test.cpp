@@ -14,56 +14,11 @@
 #include <vector>
 
 #include "config/xml_library.h"
+#include "config_fixtures.h"
 
-namespace fs = std::filesystem;
+using namespace config_test;
 
 namespace {
-
-const fs::path kData = fs::path(OSTREL_TEST_DATA) / "config";
-
-std::string Utf8(const wxString& text) { return text.utf8_string(); }
-
-// A fresh folder to put a config.xml and its grammars in.
-class Folder {
-  public:
-    Folder() {
-        std::string name = (fs::temp_directory_path() / "ostrel-loader-XXXXXX").string();
-        m_path = mkdtemp(name.data());
-    }
-    ~Folder() { fs::remove_all(m_path); }
-    fs::path operator/(const std::string& name) const { return m_path / name; }
-    void Write(const std::string& name, const std::string& text) const {
-        std::ofstream(m_path / name, std::ios::binary) << text;
-    }
-    void CopyFixture(const std::string& fixture, const std::string& as = "config.xml") const {
-        fs::copy_file(kData / fixture, m_path / as);
-    }
-
-  private:
-    fs::path m_path;
-};
-
-struct Loaded {
-    ConfigLoader::Outcome outcome;
-    std::vector<ConfigDiagnostic> diagnostics;
-};
-
-Loaded Load(ConfigLoader& loader, const fs::path& config) {
-    Loaded result{};
-    result.outcome =
-        loader.Load(wxString::FromUTF8(config.string()),
-                    [&](const ConfigDiagnostic& d) { result.diagnostics.push_back(d); });
-    return result;
-}
-
-std::string Describe(const std::vector<ConfigDiagnostic>& diagnostics) {
-    std::string text;
-    for (const ConfigDiagnostic& d : diagnostics) {
-        text += Utf8(d.file) + ":" + std::to_string(d.line) + ":" + std::to_string(d.column) +
-                ": " + SeverityName(d.severity) + ": " + Utf8(d.message) + "\n";
-    }
-    return text;
-}
 
 // A TCP port on the loopback that takes connections (the kernel completes
 // the handshake) and never answers: what a grammar server on a network
@@ -99,15 +54,6 @@ class SilentServer {
     int m_port = 0;
 };
 
-// `depth` nested elements, the innermost holding `inner`.
-std::string Nested(int depth, const std::string& inner) {
-    std::string text = "<?xml version=\"1.0\"?>\n<!DOCTYPE a [\n<!ELEMENT a ANY>\n]>\n";
-    for (int i = 0; i < depth; ++i) text += "<a>";
-    text += inner;
-    for (int i = 0; i < depth; ++i) text += "</a>";
-    return text + "\n";
-}
-
 // 100,000 characters referenced 20,000 times: 2 GB of text from 160 kB.
 std::string Blowup() {
     std::string text = "<?xml version=\"1.0\"?>\n<!DOCTYPE a [\n<!ELEMENT a ANY>\n<!ENTITY q \"" +
@@ -117,90 +63,6 @@ std::string Blowup() {
 }
 
 }  // namespace
-
-TEST(ConfigLoader, OutcomesTellTheKindsOfFailureApart) {
-    XmlLibrary library;
-    using O = ConfigLoader::Outcome;
-    const struct {
-        const char* fixture;  // "" for no config.xml at all
-        O outcome;
-    } cases[] = {
-        {"internal_dtd.xml", O::Loaded},   {"schema.xml", O::Loaded},
-        {"external_dtd.xml", O::Loaded},   {"warnings_only.xml", O::Loaded},
-        {"no_grammar.xml", O::NoGrammar},  {"breaks_grammar.xml", O::Invalid},
-        {"breaks_schema.xml", O::Invalid}, {"not_well_formed.xml", O::Invalid},
-        {"", O::NotARegularFile},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(*c.fixture ? c.fixture : "missing config.xml");
-        Folder folder;
-        if (*c.fixture) folder.CopyFixture(c.fixture);
-        folder.CopyFixture("setup.dtd", "setup.dtd");
-        folder.CopyFixture("setup.xsd", "setup.xsd");
-        ConfigLoader loader;
-        const Loaded result = Load(loader, folder / "config.xml");
-        EXPECT_EQ(result.outcome, c.outcome) << Describe(result.diagnostics);
-        // Every failure comes with at least one line that says where.
-        if (c.outcome != O::Loaded && c.outcome != O::NoGrammar) {
-            EXPECT_FALSE(result.diagnostics.empty());
-        }
-    }
-}
-
-TEST(ConfigLoader, DiagnosticsNameTheFileLineAndColumnOfTheFault) {
-    XmlLibrary library;
-    Folder folder;
-    folder.CopyFixture("warnings_only.xml");
-    ConfigLoader loader;
-    Loaded result = Load(loader, folder / "config.xml");
-    ASSERT_EQ(result.outcome, ConfigLoader::Outcome::Loaded);
-    ASSERT_FALSE(result.diagnostics.empty());
-    EXPECT_EQ(result.diagnostics[0].severity, ConfigDiagnostic::Severity::Warning);
-    EXPECT_EQ(result.diagnostics[0].line, 9u) << Describe(result.diagnostics);
-
-    folder.CopyFixture("breaks_grammar.xml", "grammar.xml");
-    result = Load(loader, folder / "grammar.xml");
-    ASSERT_FALSE(result.diagnostics.empty());
-    EXPECT_EQ(result.diagnostics[0].severity, ConfigDiagnostic::Severity::Error);
-    EXPECT_EQ(Utf8(result.diagnostics[0].file), (folder / "grammar.xml").string());
-    EXPECT_EQ(result.diagnostics[0].line, 10u) << Describe(result.diagnostics);
-    EXPECT_GT(result.diagnostics[0].column, 0u);
-    EXPECT_FALSE(result.diagnostics[0].message.empty());
-
-    // A fault inside an external grammar is placed in that grammar.
-    folder.CopyFixture("fault_in_external_dtd.xml", "external.xml");
-    folder.CopyFixture("faulty.dtd", "faulty.dtd");
-    result = Load(loader, folder / "external.xml");
-    EXPECT_EQ(result.outcome, ConfigLoader::Outcome::Invalid);
-    ASSERT_FALSE(result.diagnostics.empty());
-    EXPECT_EQ(result.diagnostics[0].severity, ConfigDiagnostic::Severity::FatalError);
-    EXPECT_EQ(Utf8(result.diagnostics[0].file), (folder / "faulty.dtd").string());
-    EXPECT_EQ(result.diagnostics[0].line, 2u) << Describe(result.diagnostics);
-}
-
-// The value is the element's whole text; a single text node is unchanged.
-TEST(ConfigLoader, ValueIsTheWholeTextOfTheElement) {
-    XmlLibrary library;
-    Folder folder;
-    folder.CopyFixture("text_content.xml");
-    ConfigLoader loader;
-    ASSERT_EQ(Load(loader, folder / "config.xml").outcome, ConfigLoader::Outcome::Loaded);
-    const struct {
-        const char* key;
-        const char* value;
-    } cases[] = {
-        {"LicenseText", "\nYou may use <this> & that."},
-        {"Commented", "A  B"},
-        {"Entity", "A and company B"},
-        {"Cdata", "ABC"},
-        {"Plain", "  one text node\n"},
-        {"Absent", ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.key);
-        EXPECT_EQ(Utf8(loader.Value(c.key)), c.value);
-    }
-}
 
 // Nothing is fetched from the network: the location is refused at once,
 // before any connection, and said so.
@@ -307,30 +169,5 @@ TEST(ConfigLoader, FilesThatWouldHangOrGrowWithoutBoundAreRefused) {
         EXPECT_EQ(result.outcome, c.outcome) << Describe(result.diagnostics);
         ASSERT_FALSE(result.diagnostics.empty());
         EXPECT_EQ(result.diagnostics.back().severity, ConfigDiagnostic::Severity::FatalError);
-    }
-}
-
-// The bound on nesting counts open elements only: many empty ones side by
-// side are fine, one level past the bound is not.
-TEST(ConfigLoader, NestingBoundCountsOpenElements) {
-    XmlLibrary library;
-    std::string siblings;
-    for (int i = 0; i < 5000; ++i) siblings += "<a/>";
-    const struct {
-        const char* name;
-        std::string text;
-        ConfigLoader::Outcome outcome;
-    } cases[] = {
-        {"5000 empty siblings", Nested(2, siblings), ConfigLoader::Outcome::Loaded},
-        {"1000 levels", Nested(1000, ""), ConfigLoader::Outcome::Loaded},
-        {"1001 levels", Nested(1001, ""), ConfigLoader::Outcome::Invalid},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Folder folder;
-        folder.Write("config.xml", c.text);
-        ConfigLoader loader;
-        const Loaded result = Load(loader, folder / "config.xml");
-        EXPECT_EQ(result.outcome, c.outcome) << Describe(result.diagnostics);
     }
 }

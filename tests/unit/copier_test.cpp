@@ -142,7 +142,7 @@ TEST(CopyFiles, FilesThatCannotBeCopiedAreRecordedAndTheRestCopied) {
     OstrelCopier::CopyFiles(WxFolder(src), WxFolder(dest), observer, failures);
 
     std::map<wxString, wxString> recorded;
-    for (const CopyFailure& failure : failures) recorded[failure.path] = failure.reason;
+    for (const CopyFailure& failure : failures) recorded[failure.path] = ErrorText(failure.error);
     EXPECT_EQ(recorded, (std::map<wxString, wxString>{{Wx(dest / "b"), strerror(EISDIR)},
                                                       {Wx(dest / "d"), strerror(ENOENT)},
                                                       {Wx(dest / "e/f"), strerror(ENOTDIR)}}));
@@ -167,7 +167,7 @@ TEST(CopyFiles, AFullFileSystemKeepsTheEarlierFileAndTheCopyGoesOn) {
 
     ASSERT_EQ(copy->failures.size(), 1u);
     EXPECT_EQ(copy->failures[0].path, Wx(tmp / "dest/2 big"));
-    EXPECT_EQ(copy->failures[0].reason, wxString(strerror(ENOSPC)));
+    EXPECT_EQ(ErrorText(copy->failures[0].error), wxString(strerror(ENOSPC)));
     EXPECT_EQ(TreeOf(tmp / "dest"), (std::set<std::string>{"1 small", "2 big", "3 small"}));
     EXPECT_EQ(ReadFile(tmp / "dest/2 big"), "the earlier version");
     EXPECT_EQ(ReadFile(tmp / "dest/3 small"), "small too");
@@ -391,7 +391,8 @@ TEST(CopyFiles, ATreeDeeperThanThePathLimitInstallsCompletely) {
     CopyFailures failures;
     OstrelCopier::CopyFiles(WxFolder(src), WxFolder(dest), observer, failures);
 
-    EXPECT_TRUE(failures.empty()) << failures.front().path << ": " << failures.front().reason;
+    EXPECT_TRUE(failures.empty()) << failures.front().path << ": "
+                                  << ErrorText(failures.front().error);
     EXPECT_EQ(observer.events, ProgressOf(6));
     // Read back one level at a time.
     folder = open(dest.c_str(), O_RDONLY | O_DIRECTORY);
@@ -434,7 +435,7 @@ TEST(CopyFiles, ATargetThisCopyAlreadyWroteIsAFailure) {
 
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].path, Wx(dest / "manual/guide"));
-    EXPECT_EQ(failures[0].reason, "another file of the medium has the same name here");
+    EXPECT_EQ(ErrorText(failures[0].error), "another file of the medium has the same name here");
     EXPECT_EQ(ReadFile(dest / "manual/guide"), "from docs");
 }
 
@@ -469,7 +470,8 @@ TEST(CopyFiles, NamesThatACaseInsensitiveTargetFoldsTogetherAreRecorded) {
                   (std::vector<wxString>{Wx(dest / "docs/Guide.txt"), Wx(dest / "readme"),
                                          Wx(dest / "émile")}));
         for (const CopyFailure& failure : failures) {
-            EXPECT_EQ(failure.reason, "another file of the medium has the same name here");
+            EXPECT_EQ(ErrorText(failure.error),
+                      "another file of the medium has the same name here");
         }
         EXPECT_EQ(ReadFile(dest / "readme"), "upper");
         EXPECT_EQ(ReadFile(dest / "docs/guide.txt"), "upper");

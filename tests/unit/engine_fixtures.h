@@ -1,95 +1,30 @@
 #pragma once
 
-// Temporary trees, environment overrides and an observer that records what
-// the engine reported, shared by the engine and platform tests.
+// What the Linux tests need beyond the shared fixtures: environment
+// overrides, small and case-insensitive file systems, another user.
 
-#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <wx/string.h>
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iterator>
 #include <optional>
-#include <set>
 #include <string>
-#include <vector>
 
-#include "install/copy_observer.h"
-
-// Test messages show texts as texts.
-inline void PrintTo(const wxString& text, std::ostream* out) { *out << text.utf8_str().data(); }
+#include "fixtures.h"
 
 namespace engine_test {
 
-namespace fs = std::filesystem;
-
-inline wxString Wx(const fs::path& path) { return wxString::FromUTF8(path.string()); }
-inline wxString WxFolder(const fs::path& path) { return Wx(path) + "/"; }
-
-inline void WriteFile(const fs::path& path, const std::string& content, mode_t mode = 0644) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
-    chmod(path.c_str(), mode);
-}
-
-inline std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return std::string();
-    std::string content(static_cast<std::size_t>(in.tellg()), '\0');
-    in.seekg(0);
-    in.read(content.data(), static_cast<std::streamsize>(content.size()));
-    return content;
-}
+using namespace test_fixtures;
 
 inline mode_t CurrentUmask() {
     const mode_t mask = umask(0);
     umask(mask);
     return mask;
 }
-
-// Every entry below `root` as a relative path, folders ending with '/',
-// links not followed.
-inline std::set<std::string> TreeOf(const fs::path& root) {
-    std::set<std::string> entries;
-    if (!fs::exists(root)) return entries;
-    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
-         ++it) {
-        std::string relative = fs::relative(it->path(), root).string();
-        if (it->is_directory() && !it->is_symlink()) relative += '/';
-        entries.insert(relative);
-    }
-    return entries;
-}
-
-// A fresh folder under the system's temporary folder, removed afterwards.
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "ostrel-engine-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const fs::path& path() const { return m_path; }
-    fs::path operator/(const std::string& name) const { return m_path / fs::u8path(name); }
-
-  private:
-    fs::path m_path;
-};
 
 // Sets or unsets one environment variable for the life of the object.
 class ScopedEnv {
@@ -224,46 +159,5 @@ class FuseExfat {
     bool m_mounted = false;
     std::string m_why;
 };
-
-// Writes down every call of the engine, in order, as short words. Progress
-// is kept as its first and its latest value, with a check that no value went
-// back or passed the count.
-class RecordingObserver : public CopyObserver {
-  public:
-    std::vector<std::string> events;
-    bool progressInOrder = true;
-    std::function<void()> onCopyBegin;
-
-    void OnInstallBegin() override { events.push_back("install-begin"); }
-    void OnCopyBegin(int count) override {
-        m_count = count;
-        m_last = -1;
-        events.push_back("begin " + std::to_string(count));
-        if (onCopyBegin) onCopyBegin();
-    }
-    void OnCopyProgress(int done) override {
-        if (done < m_last || done > m_count) progressInOrder = false;
-        if (m_last >= 0 && events.size() >= 2 &&
-            events[events.size() - 2].rfind("progress ", 0) == 0) {
-            events.pop_back();
-        }
-        m_last = done;
-        events.push_back("progress " + std::to_string(done));
-    }
-    void OnCopyEnd() override { events.push_back("end"); }
-    void OnInstallEnd() override { events.push_back("install-end"); }
-
-  private:
-    int m_count = 0;
-    int m_last = -1;
-};
-
-// What a faithful recorder sees of a copy of `count` files.
-inline std::vector<std::string> ProgressOf(int count) {
-    std::vector<std::string> events = {"begin " + std::to_string(count), "progress 0"};
-    if (count > 0) events.push_back("progress " + std::to_string(count));
-    events.push_back("end");
-    return events;
-}
 
 }  // namespace engine_test

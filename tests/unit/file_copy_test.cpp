@@ -36,17 +36,17 @@ mode_t ModeOf(const fs::path& path) {
 
 }  // namespace
 
-TEST(CopyFileReplacing, ReplacesTheTargetKeepingThePermissionBits) {
+TEST(FileCopy, ReplacesTheTargetKeepingThePermissionBits) {
     TempFolder tmp;
     const mode_t mask = CurrentUmask();
     for (const mode_t mode : {0755, 0644, 0700, 0444}) {
         SCOPED_TRACE(mode);
-        const fs::path from = tmp / "from", to = tmp / "to";
+        const fs::path from = tmp / "new/file", to = tmp / "file";
         WriteFile(from, "new content " + std::to_string(mode), mode);
         WriteFile(to, "an older and longer content", 0600);
 
-        wxString reason;
-        ASSERT_TRUE(CopyFileReplacing(Wx(from), Wx(to), &reason)) << reason;
+        const Error error = CopyFileInto(from, tmp.path());
+        ASSERT_FALSE(error) << ErrorText(error);
         EXPECT_EQ(ReadFile(to), "new content " + std::to_string(mode));
         EXPECT_EQ(ModeOf(to), mode & ~mask);
         EXPECT_FALSE(HasTemporaryFiles(tmp.path()));
@@ -54,114 +54,123 @@ TEST(CopyFileReplacing, ReplacesTheTargetKeepingThePermissionBits) {
     }
 }
 
-TEST(CopyFileReplacing, CopiesLargeFilesByteForByteOnOneAndAcrossFileSystems) {
+TEST(FileCopy, CopiesLargeFilesByteForByteOnOneAndAcrossFileSystems) {
     TempFolder tmp;
     const std::string content = RandomBytes(5 * 1024 * 1024 + 17);
     WriteFile(tmp / "big.bin", content, 0755);
 
     // /dev/shm is another file system here, where the kernel's copy refuses
     // and the fallback has to do the work.
-    std::vector<fs::path> targets = {tmp / "copy.bin"};
+    std::vector<fs::path> targets = {tmp / "copy"};
     struct stat here, shm;
     const bool otherFileSystem = stat("/dev/shm", &shm) == 0 && S_ISDIR(shm.st_mode) &&
                                  stat(tmp.path().c_str(), &here) == 0 && here.st_dev != shm.st_dev;
     const fs::path shmCopy = fs::path("/dev/shm") / ("ostrel-copy-" + std::to_string(getpid()));
     if (otherFileSystem) targets.push_back(shmCopy);
 
-    for (const fs::path& target : targets) {
-        SCOPED_TRACE(target);
-        wxString reason;
-        ASSERT_TRUE(CopyFileReplacing(Wx(tmp / "big.bin"), Wx(target), &reason)) << reason;
-        EXPECT_TRUE(ReadFile(target) == content);
-        EXPECT_TRUE(ModeOf(target) & S_IXUSR);
+    for (const fs::path& folder : targets) {
+        SCOPED_TRACE(folder);
+        fs::create_directories(folder);
+        const Error error = CopyFileInto(tmp / "big.bin", folder);
+        ASSERT_FALSE(error) << ErrorText(error);
+        EXPECT_TRUE(ReadFile(folder / "big.bin") == content);
+        EXPECT_TRUE(ModeOf(folder / "big.bin") & S_IXUSR);
     }
-    fs::remove(shmCopy);
+    fs::remove_all(shmCopy);
     if (!otherFileSystem) GTEST_SKIP() << "/dev/shm is not another file system here";
 }
 
-TEST(CopyFileReplacing, AFileCopiedOntoItselfIsKept) {
+TEST(FileCopy, AFileCopiedOntoItselfIsKept) {
     TempFolder tmp;
     const std::string content = RandomBytes(300000);
     WriteFile(tmp / "dir/program", content, 0755);
     fs::create_directory_symlink(tmp / "dir", tmp / "alias");
 
-    for (const fs::path& to : {tmp / "dir/program", tmp / "alias/program", tmp / "dir/./program"}) {
+    for (const fs::path& to : {tmp / "dir", tmp / "alias", tmp / "dir/."}) {
         SCOPED_TRACE(to);
-        wxString reason;
-        EXPECT_TRUE(CopyFileReplacing(Wx(tmp / "dir/program"), Wx(to), &reason)) << reason;
+        const Error error = CopyFileInto(tmp / "dir/program", to);
+        EXPECT_FALSE(error) << ErrorText(error);
         EXPECT_TRUE(ReadFile(tmp / "dir/program") == content);
         EXPECT_EQ(ModeOf(tmp / "dir/program"), 0755u);
     }
     EXPECT_FALSE(HasTemporaryFiles(tmp / "dir"));
 }
 
-TEST(CopyFileReplacing, ALinkInTheTargetsPlaceIsReplacedNotWrittenThrough) {
+TEST(FileCopy, ALinkInTheTargetsPlaceIsReplacedNotWrittenThrough) {
     TempFolder tmp;
-    WriteFile(tmp / "source", "new");
     WriteFile(tmp / "elsewhere", "must stay");
     fs::create_symlink(tmp / "elsewhere", tmp / "to elsewhere");
-    fs::create_symlink(tmp / "source", tmp / "to source");
+    fs::create_symlink(tmp / "new/to source", tmp / "to source");
     fs::create_symlink(tmp / "nowhere", tmp / "dangling");
 
     for (const char* name : {"to elsewhere", "to source", "dangling"}) {
         SCOPED_TRACE(name);
-        wxString reason;
-        ASSERT_TRUE(CopyFileReplacing(Wx(tmp / "source"), Wx(tmp / name), &reason)) << reason;
+        WriteFile(tmp / "new" / name, "new");
+        const Error error = CopyFileInto(tmp / "new" / name, tmp.path());
+        ASSERT_FALSE(error) << ErrorText(error);
         EXPECT_FALSE(fs::is_symlink(tmp / name));
         EXPECT_EQ(ReadFile(tmp / name), "new");
     }
     EXPECT_EQ(ReadFile(tmp / "elsewhere"), "must stay");
-    EXPECT_EQ(ReadFile(tmp / "source"), "new");
+    EXPECT_EQ(ReadFile(tmp / "new/to source"), "new");
 }
 
 // Every way a copy can fail must leave the earlier file whole, leave no
 // partial file behind, return promptly and say why.
-TEST(CopyFileReplacing, AFailedCopyLeavesTheEarlierTarget) {
+TEST(FileCopy, AFailedCopyLeavesTheEarlierTarget) {
     TempFolder tmp;
+    using Operation = Error::Operation;
     WriteFile(tmp / "earlier/target", "earlier");
-    mkfifo((tmp / "fifo").c_str(), 0644);
+    fs::create_directories(tmp / "missing");
+    fs::create_directories(tmp / "fifo");
+    mkfifo((tmp / "fifo/target").c_str(), 0644);
+    fs::create_directories(tmp / "folder/target");
     fs::create_directories(tmp / "earlier/folder/inside");
+    WriteFile(tmp / "file/folder", "a file");
 
     const struct {
         const char* name;
         fs::path from;
-        fs::path to;
+        fs::path into;
+        Error error;
     } cases[] = {
-        {"missing source", tmp / "no such file", tmp / "earlier/target"},
-        {"FIFO source", tmp / "fifo", tmp / "earlier/target"},
-        {"folder as source", tmp / "earlier/folder", tmp / "earlier/target"},
-        {"folder in place of the target", tmp / "earlier/target", tmp / "earlier/folder"},
-        {"target folder missing", tmp / "earlier/target", tmp / "missing/target"},
+        {"missing source", tmp / "missing/target", tmp / "earlier",
+         Error::System(Operation::Open, ENOENT)},
+        {"FIFO source", tmp / "fifo/target", tmp / "earlier",
+         Error::Own(Operation::Open, Error::Reason::NotRegularFile)},
+        {"folder as source", tmp / "folder/target", tmp / "earlier",
+         Error::Own(Operation::Open, Error::Reason::NotRegularFile)},
+        {"folder in place of the target", tmp / "file/folder", tmp / "earlier",
+         Error::System(Operation::Place, EISDIR)},
+        {"target folder missing", tmp / "earlier/target", tmp / "no such folder",
+         Error::System(Operation::Open, ENOENT)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        wxString reason;
-        EXPECT_FALSE(CopyFileReplacing(Wx(c.from), Wx(c.to), &reason));
-        EXPECT_FALSE(reason.empty());
+        EXPECT_EQ(CopyFileInto(c.from, c.into), c.error);
         EXPECT_EQ(ReadFile(tmp / "earlier/target"), "earlier");
         EXPECT_TRUE(fs::is_directory(tmp / "earlier/folder/inside"));
         EXPECT_FALSE(HasTemporaryFiles(tmp / "earlier"));
     }
 }
 
-TEST(CopyFileReplacing, AFullFileSystemLeavesTheEarlierTarget) {
+TEST(FileCopy, AFullFileSystemLeavesTheEarlierTarget) {
     TempFolder tmp;
     SmallTmpfs small(tmp / "small", "1m");
     if (!small.mounted()) GTEST_SKIP() << small.why();
     WriteFile(tmp / "small/data.bin", "the earlier version");
     WriteFile(tmp / "data.bin", RandomBytes(2 * 1024 * 1024));
 
-    wxString reason;
-    EXPECT_FALSE(CopyFileReplacing(Wx(tmp / "data.bin"), Wx(tmp / "small/data.bin"), &reason));
-    EXPECT_EQ(reason, wxString(strerror(ENOSPC)));
+    EXPECT_EQ(CopyFileInto(tmp / "data.bin", tmp / "small"),
+              Error::System(Error::Operation::Write, ENOSPC));
     EXPECT_EQ(ReadFile(tmp / "small/data.bin"), "the earlier version");
     EXPECT_FALSE(HasTemporaryFiles(tmp / "small"));
 }
 
-TEST(CopyFileReplacing, ARunningProgramIsReplaced) {
+TEST(FileCopy, ARunningProgramIsReplaced) {
     TempFolder tmp;
     fs::copy_file("/bin/sleep", tmp / "program");
-    WriteFile(tmp / "new program", "#!/bin/sh\necho new\n", 0755);
+    WriteFile(tmp / "new/program", "#!/bin/sh\necho new\n", 0755);
 
     const std::string program = (tmp / "program").string();
     char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("30"), nullptr};
@@ -169,16 +178,15 @@ TEST(CopyFileReplacing, ARunningProgramIsReplaced) {
     ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ), 0);
     usleep(100 * 1000);  // let it exec, so the file is busy
 
-    wxString reason;
-    const bool copied = CopyFileReplacing(Wx(tmp / "new program"), Wx(tmp / "program"), &reason);
+    const Error error = CopyFileInto(tmp / "new/program", tmp.path());
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
-    EXPECT_TRUE(copied) << reason;
+    EXPECT_FALSE(error) << ErrorText(error);
     EXPECT_EQ(ReadFile(tmp / "program"), "#!/bin/sh\necho new\n");
 }
 
 // Holes stay holes, wherever they are; the bytes read the same.
-TEST(CopyFileReplacing, SparseFilesKeepTheirHoles) {
+TEST(FileCopy, SparseFilesKeepTheirHoles) {
     TempFolder tmp;
     constexpr off_t kMiB = 1 << 20;
     const struct {
@@ -192,9 +200,10 @@ TEST(CopyFileReplacing, SparseFilesKeepTheirHoles) {
     };
     for (const auto& layout : layouts) {
         SCOPED_TRACE(layout.name);
-        const fs::path from = tmp / "sparse", to = tmp / "copy";
+        const fs::path from = tmp / "sparse", to = tmp / "copy/sparse";
         fs::remove(from);
-        fs::remove(to);
+        fs::remove_all(tmp / "copy");
+        fs::create_directories(tmp / "copy");
         const int fd = open(from.c_str(), O_WRONLY | O_CREAT, 0640);
         ASSERT_EQ(ftruncate(fd, layout.size), 0);
         for (const auto& [offset, length] : layout.data) {
@@ -203,8 +212,8 @@ TEST(CopyFileReplacing, SparseFilesKeepTheirHoles) {
         }
         close(fd);
 
-        wxString reason;
-        ASSERT_TRUE(CopyFileReplacing(Wx(from), Wx(to), &reason)) << reason;
+        const Error error = CopyFileInto(from, tmp / "copy");
+        ASSERT_FALSE(error) << ErrorText(error);
         struct stat source, copy;
         ASSERT_EQ(stat(from.c_str(), &source), 0);
         ASSERT_EQ(stat(to.c_str(), &copy), 0);
@@ -217,7 +226,7 @@ TEST(CopyFileReplacing, SparseFilesKeepTheirHoles) {
 // Files whose reported size is not what can be read, as for a file that
 // grows or shrinks while it is copied: a failure that says so, the earlier
 // file intact, never a copy cut to the size first seen.
-TEST(CopyFileReplacing, ASourceThatChangesSizeIsAFailure) {
+TEST(FileCopy, ASourceThatChangesSizeIsAFailure) {
     TempFolder tmp;
     // Kernel files that report a size other than their content's: no size
     // but text to read, and a whole page of which a few bytes can be read.
@@ -235,11 +244,11 @@ TEST(CopyFileReplacing, ASourceThatChangesSizeIsAFailure) {
             ADD_FAILURE() << c.source << " is not here to read";
             continue;
         }
-        WriteFile(tmp / "target", "earlier");
-        wxString reason;
-        EXPECT_FALSE(CopyFileReplacing(Wx(c.source), Wx(tmp / "target"), &reason));
-        EXPECT_EQ(reason, "The file changed size while it was copied");
-        EXPECT_EQ(ReadFile(tmp / "target"), "earlier");
+        const fs::path target = tmp.path() / c.source.filename();
+        WriteFile(target, "earlier");
+        EXPECT_EQ(CopyFileInto(c.source, tmp.path()),
+                  Error::Own(Error::Operation::Write, Error::Reason::ChangedSize));
+        EXPECT_EQ(ReadFile(target), "earlier");
         EXPECT_FALSE(HasTemporaryFiles(tmp.path()));
     }
 }

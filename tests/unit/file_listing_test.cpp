@@ -54,50 +54,56 @@ TEST(ListFiles, ListsOrdinaryFilesOnlyAndNeverFollowsFolderLinks) {
     fs::create_directory_symlink(src, src / "d1/d2/up");
 
     const wxString folder = WxFolder(src);
-    wxArrayString files;
     std::vector<ListingError> errors;
-    const int count = ListFiles(folder, files, &errors);
+    const wxArrayString files = ListedPaths(folder, &errors);
 
     const std::set<std::string> expected = {
         "a.txt",     ".config/settings", "d1/d2/d3/deep.txt", "café 日本/naïve.txt",
         "link to a", "link to hidden"};
     EXPECT_EQ(Relative(files, folder), expected);
-    EXPECT_EQ(count, static_cast<int>(expected.size()));
     EXPECT_TRUE(errors.empty());
 }
 
-TEST(ListFiles, AddsToTheListAndKeepsTheFolderTextAsGiven) {
+TEST(ListFiles, CountsTheFilesAndKeepsTheFolderTextAsGiven) {
     TempFolder tmp;
     WriteFile(tmp / "src/x", "x");
-    wxArrayString files;
-    files.Add("kept");
+    WriteFile(tmp / "src/sub/y", "y");
+    WriteFile(tmp / "src/.hidden", "h");
+    FileList files;
+    std::vector<SkippedEntry> skipped;
+    ListingReport report;
+    report.skipped = &skipped;
     const wxString folder = Wx(tmp / "src") + "/./";
-    EXPECT_EQ(ListFiles(folder, files), 1);
-    ASSERT_EQ(files.size(), 2u);
-    EXPECT_EQ(files[0], "kept");
-    EXPECT_EQ(files[1], folder + "x");
+    EXPECT_EQ(ListFiles(folder, files, report), 2);
+    ASSERT_EQ(skipped.size(), 1u);
+    EXPECT_EQ(skipped[0].path, folder + ".hidden");
+    EXPECT_EQ(ListFiles(Wx(tmp / "src/sub"), files, report), 1);
+    EXPECT_EQ(files.Count(), 3u);
 }
 
 TEST(ListFiles, NamesThatAreNotUtf8RoundTrip) {
     TempFolder tmp;
     const fs::path odd = tmp.path() / "src" / std::string("bad\xff\xfe name");
     WriteFile(odd, "odd");
-    wxArrayString files;
+    FileList files;
     ASSERT_EQ(ListFiles(WxFolder(tmp / "src"), files), 1);
     // The listed text leads back to the very same file.
-    wxString reason;
-    EXPECT_TRUE(CopyFileReplacing(files[0], Wx(tmp / "copy"), &reason)) << reason;
-    EXPECT_EQ(ReadFile(tmp / "copy"), "odd");
+    const NativeString native = ToNative(files.Text(0));
+    EXPECT_EQ(native, odd.filename().native());
+    fs::create_directories(tmp / "copy");
+    const Error error = CopyFileInto(tmp.path() / "src" / native, tmp / "copy");
+    EXPECT_FALSE(error) << ErrorText(error);
+    EXPECT_EQ(ReadFile(tmp.path() / "copy" / native), "odd");
 }
 
 TEST(ListFiles, FoldersThatCannotBeReadArePassedOverAndReported) {
     TempFolder tmp;
     std::vector<ListingError> errors;
-    wxArrayString files;
+    FileList files;
     EXPECT_EQ(ListFiles(WxFolder(tmp / "missing"), files, &errors), 0);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].path, WxFolder(tmp / "missing"));
-    EXPECT_EQ(errors[0].reason, wxString(strerror(ENOENT)));
+    EXPECT_EQ(ErrorText(errors[0].error), wxString(strerror(ENOENT)));
 
     // Permissions stop only an unprivileged walker.
     chmod(tmp.path().c_str(), 0755);
@@ -107,12 +113,11 @@ TEST(ListFiles, FoldersThatCannotBeReadArePassedOverAndReported) {
     chmod((tmp / "src/readable").c_str(), 0755);
     chmod((tmp / "src/locked").c_str(), 0);
     const int status = RunAsNobody([&] {
-        wxArrayString seen;
         std::vector<ListingError> failed;
-        const int n = ListFiles(WxFolder(tmp / "src"), seen, &failed);
-        const bool ok = n == 1 && seen[0] == WxFolder(tmp / "src/readable") + "r" &&
+        const wxArrayString seen = ListedPaths(WxFolder(tmp / "src"), &failed);
+        const bool ok = seen.size() == 1 && seen[0] == WxFolder(tmp / "src/readable") + "r" &&
                         failed.size() == 1 && failed[0].path == WxFolder(tmp / "src/locked") &&
-                        failed[0].reason == wxString(strerror(EACCES));
+                        ErrorText(failed[0].error) == wxString(strerror(EACCES));
         return ok ? 0 : 1;
     });
     EXPECT_EQ(status, 0);
@@ -151,7 +156,8 @@ TEST(ListFiles, ReportsEachEntryLeftOutWithItsReason) {
         for (const SkippedEntry& entry : skipped) {
             const wxString relative = entry.path.Mid(WxFolder(src).length());
             reasons[std::string(relative.utf8_str())] = entry.reason;
-            detailsRight &= (entry.reason == SkipReason::Unreadable) == !entry.detail.empty();
+            detailsRight &=
+                (entry.reason == SkipReason::Unreadable) == static_cast<bool>(entry.error);
         }
         const std::map<std::string, SkipReason> expected = {
             {".hidden", SkipReason::Hidden},

@@ -3,8 +3,8 @@
 
 #include "config/xml_config.h"
 #include "engine_fixtures.h"
+#include "freedesktop/desktop_entry.h"
 #include "install/ostrel_copier.h"
-#include "platform/desktop_entry_freedesktop.h"
 
 using namespace engine_test;
 
@@ -194,7 +194,7 @@ TEST_F(InstallTest, NoUserMenuFolderMeansFalseAfterTheCopy) {
     ASSERT_EQ(shortcutFailures.size(), 2u);
     EXPECT_EQ(shortcutFailures[0].path, "Foo Tools/Foo.desktop");
     EXPECT_EQ(shortcutFailures[1].path, "Foo Tools/Uninstall.desktop");
-    EXPECT_EQ(shortcutFailures[0].reason, "the menu folder cannot be found");
+    EXPECT_EQ(ErrorText(shortcutFailures[0].error), "the menu folder cannot be found");
     EXPECT_EQ(observer.events.back(), "install-end");
 }
 
@@ -224,7 +224,7 @@ TEST_F(InstallTest, AUsersMenuThatCannotBeWrittenIsRecorded) {
     ASSERT_EQ(shortcutFailures.size(), 2u);
     EXPECT_EQ(shortcutFailures[0].path, Wx(userMenu / "Foo Tools/Foo.desktop"));
     EXPECT_EQ(shortcutFailures[1].path, Wx(userMenu / "Foo Tools/Uninstall.desktop"));
-    EXPECT_EQ(shortcutFailures[0].reason, wxString(strerror(ENOTDIR)));
+    EXPECT_EQ(ErrorText(shortcutFailures[0].error), wxString(strerror(ENOTDIR)));
     EXPECT_EQ(TreeOf(systemMenu / "Foo Tools"),
               (std::set<std::string>{"Foo.desktop", "Uninstall.desktop"}));
 }
@@ -244,14 +244,14 @@ TEST_F(InstallTest, AnEarlierInstallFolderIsReused) {
 TEST_F(InstallTest, AnInstallFolderThatCannotBeMadeIsRecordedFirst) {
     Medium("Foo");
     WriteFile(tmp / "a file", "");
-    failures.push_back({"earlier", "kept"});
+    failures.push_back({"earlier", Error::System(Error::Operation::Open, ENOENT)});
 
     EXPECT_TRUE(Install(tmp / "a file"));
 
     ASSERT_EQ(failures.size(), 6u);
     EXPECT_EQ(failures[0].path, "earlier");
     EXPECT_EQ(failures[1].path, Wx(tmp / "a file/Foo/"));
-    EXPECT_EQ(failures[1].reason, wxString(strerror(ENOTDIR)));
+    EXPECT_EQ(failures[1].error, Error::System(Error::Operation::MakeFolder, ENOTDIR));
     for (std::size_t i = 2; i < failures.size(); ++i) {
         EXPECT_TRUE(failures[i].path.StartsWith(Wx(tmp / "a file/Foo/"))) << failures[i].path;
     }

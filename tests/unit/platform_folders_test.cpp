@@ -68,14 +68,13 @@ TEST(ProgramFiles, OptWhenWritableElseTheHomeFolder) {
 
 TEST(Folders, MakeFolderCreatesOneLevelOnly) {
     TempFolder tmp;
-    wxString reason;
-    EXPECT_TRUE(MakeFolder(Wx(tmp / "one")));
+    using Operation = Error::Operation;
+    EXPECT_FALSE(MakeFolder(Wx(tmp / "one")));
     EXPECT_EQ(static_cast<mode_t>(fs::status(tmp / "one").permissions()), 0777 & ~CurrentUmask());
-    EXPECT_FALSE(MakeFolder(Wx(tmp / "one"), &reason));
-    EXPECT_EQ(reason, wxString(strerror(EEXIST)));
-    EXPECT_FALSE(MakeFolder(Wx(tmp / "two/three"), &reason));
-    EXPECT_EQ(reason, wxString(strerror(ENOENT)));
+    EXPECT_EQ(MakeFolder(Wx(tmp / "one")), Error::System(Operation::MakeFolder, EEXIST));
+    EXPECT_EQ(MakeFolder(Wx(tmp / "two/three")), Error::System(Operation::MakeFolder, ENOENT));
     EXPECT_FALSE(fs::exists(tmp / "two"));
+    EXPECT_EQ(MakeFolder(""), Error::System(Operation::MakeFolder, ENOENT));
 }
 
 TEST(Folders, MakeFolderTreeCreatesEveryMissingLevel) {
@@ -91,10 +90,12 @@ TEST(Folders, MakeFolderTreeCreatesEveryMissingLevel) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        wxString reason;
-        EXPECT_EQ(MakeFolderTree(Wx(c.path), &reason), c.made);
+        const Error error = MakeFolderTree(Wx(c.path));
+        EXPECT_EQ(!error, c.made) << ErrorText(error);
         EXPECT_EQ(FolderExists(Wx(c.path)), c.made);
-        EXPECT_EQ(reason.empty(), c.made) << reason;
+        if (error) {
+            EXPECT_EQ(error, Error::System(Error::Operation::MakeFolder, ENOTDIR));
+        }
     }
     EXPECT_EQ(ReadFile(tmp / "file"), "f");
 }

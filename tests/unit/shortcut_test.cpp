@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "engine_fixtures.h"
-#include "platform/desktop_entry_freedesktop.h"
+#include "freedesktop/desktop_entry.h"
 
 using namespace engine_test;
 
@@ -57,10 +57,9 @@ TEST(WriteShortcut, WritesEntriesThatValidate) {
     for (const char* target : targets) {
         SCOPED_TRACE(target);
         const fs::path link = tmp / ("entry " + std::to_string(++n));
-        wxString reason;
-        ASSERT_TRUE(
-            WriteShortcut(wxString::FromUTF8(target), Wx(link), " Name; with \\ odd ", &reason))
-            << reason;
+        const Error error =
+            WriteShortcut(wxString::FromUTF8(target), Wx(link), " Name; with \\ odd ");
+        ASSERT_FALSE(error) << ErrorText(error);
         const fs::path file = link.string() + ".desktop";
         ASSERT_TRUE(fs::is_regular_file(file));
         const auto [status, output] = RunShell("desktop-file-validate " + Quoted(file));
@@ -74,12 +73,11 @@ TEST(WriteShortcut, WritesEntriesThatValidate) {
 TEST(WriteShortcut, ReplacesAnEarlierEntryAndReportsAMissingFolder) {
     TempFolder tmp;
     WriteFile(tmp / "Foo.desktop", "old");
-    ASSERT_TRUE(WriteShortcut("/opt/Foo/foo", Wx(tmp / "Foo"), "Foo", nullptr));
+    ASSERT_FALSE(WriteShortcut("/opt/Foo/foo", Wx(tmp / "Foo"), "Foo"));
     EXPECT_NE(ReadFile(tmp / "Foo.desktop").find("Exec=\"/opt/Foo/foo\""), std::string::npos);
 
-    wxString reason;
-    EXPECT_FALSE(WriteShortcut("/opt/Foo/foo", Wx(tmp / "missing/Foo"), "Foo", &reason));
-    EXPECT_EQ(reason, wxString(strerror(ENOENT)));
+    EXPECT_EQ(WriteShortcut("/opt/Foo/foo", Wx(tmp / "missing/Foo"), "Foo"),
+              Error::System(Error::Operation::Create, ENOENT));
 }
 
 // GLib's launcher starts exactly the target, in its folder, however odd the
@@ -96,7 +94,7 @@ TEST(WriteShortcut, GLibLaunchesExactlyTheTargetInItsFolder) {
                   "#!/bin/sh\npwd > \"$OSTREL_REPORT.tmp\"\necho \"$0 $#\" >> "
                   "\"$OSTREL_REPORT.tmp\"\nmv \"$OSTREL_REPORT.tmp\" \"$OSTREL_REPORT\"\n",
                   0755);
-        ASSERT_TRUE(WriteShortcut(Wx(program), Wx(tmp / "Run"), "Run", nullptr));
+        ASSERT_FALSE(WriteShortcut(Wx(program), Wx(tmp / "Run"), "Run"));
 
         ScopedEnv reportPath("OSTREL_REPORT", report.string());
         const auto [status, output] = RunShell("cd / && gio launch " + Quoted(tmp / "Run.desktop"));

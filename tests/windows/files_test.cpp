@@ -1,6 +1,4 @@
 #include "install/ostrel_copier.h"
-#include "platform/file_copy.h"
-#include "platform/file_listing.h"
 #include "platform/folders.h"
 #include "platform/path_separator.h"
 #include "windows_fixtures.h"
@@ -14,8 +12,7 @@ void SetAttributes(const fs::path& path, DWORD attributes) {
 }
 
 std::vector<std::string> Listed(const fs::path& root, std::vector<ListingError>* errors = nullptr) {
-    wxArrayString files;
-    ListFiles(WxFolder(root), files, errors);
+    const wxArrayString files = ListedPaths(WxFolder(root), errors);
     std::vector<std::string> relative;
     for (const wxString& file : files) {
         relative.push_back(file.Mid(WxFolder(root).length()).utf8_str().data());
@@ -41,29 +38,27 @@ fs::path DeepFolder(const fs::path& root) {
 
 TEST(Folders, OneLevelOrEveryLevel) {
     TempFolder tmp;
+    using Operation = Error::Operation;
     EXPECT_EQ(PathSeparator(), wxT('\\'));
-    wxString reason;
-    EXPECT_TRUE(MakeFolder(Wx(tmp / "eins ü")));
+    EXPECT_FALSE(MakeFolder(Wx(tmp / "eins ü")));
     EXPECT_TRUE(FolderExists(Wx(tmp / "eins ü")));
-    EXPECT_FALSE(MakeFolder(Wx(tmp / "eins ü"), &reason));
-    EXPECT_FALSE(reason.empty());
-    EXPECT_FALSE(MakeFolder(Wx(tmp / "zwei\\drei"), &reason));
+    EXPECT_EQ(MakeFolder(Wx(tmp / "eins ü")),
+              Error::System(Operation::MakeFolder, ERROR_ALREADY_EXISTS));
+    EXPECT_EQ(MakeFolder(Wx(tmp / "zwei\\drei")),
+              Error::System(Operation::MakeFolder, ERROR_PATH_NOT_FOUND));
     EXPECT_FALSE(FolderExists(Wx(tmp / "zwei")));
-    EXPECT_FALSE(MakeFolder("", &reason));
+    EXPECT_EQ(MakeFolder(""), Error::System(Operation::MakeFolder, ERROR_PATH_NOT_FOUND));
 
-    EXPECT_TRUE(MakeFolderTree(Wx(tmp / "zwei\\drei\\日本\\"), &reason)) << reason;
-    EXPECT_TRUE(FolderExists(Wx(tmp / "zwei\\drei\\日本")));
-    EXPECT_TRUE(MakeFolderTree(Wx(tmp.path()) + wxString::FromUTF8("/vier/fünf"), &reason))
-        << reason;
-    EXPECT_TRUE(FolderExists(Wx(tmp / "vier\\fünf")));
-
-    const fs::path deep = DeepFolder(tmp.path());
-    EXPECT_TRUE(MakeFolderTree(Wx(deep), &reason)) << reason;
-    EXPECT_TRUE(FolderExists(Wx(deep)));
+    for (const wxString& path :
+         {Wx(tmp / "zwei\\drei\\日本\\"), Wx(tmp.path()) + wxString::FromUTF8("/vier/fünf"),
+          Wx(DeepFolder(tmp.path()))}) {
+        const Error error = MakeFolderTree(path);
+        EXPECT_FALSE(error) << path << ": " << ErrorText(error);
+        EXPECT_TRUE(FolderExists(path)) << path;
+    }
 
     WriteFile(tmp / "file", "x");
-    EXPECT_FALSE(MakeFolderTree(Wx(tmp / "file\\below"), &reason));
-    EXPECT_FALSE(reason.empty());
+    EXPECT_TRUE(MakeFolderTree(Wx(tmp / "file\\below")));
     EXPECT_FALSE(FolderExists(Wx(tmp / "file")));
 }
 
@@ -99,40 +94,54 @@ TEST(FileListing, AttributesDecideWhatIsLeftOut) {
 
 TEST(FileCopy, ReplacesWholeFilesAndLosesNone) {
     TempFolder tmp;
-    WriteFile(tmp / "source ü", "new content");
+    WriteFile(tmp / "new\\fresh 日本", "new content");
+    WriteFile(tmp / "new\\target", "new content");
     WriteFile(tmp / "target", "old content");
-    fs::create_directories(tmp / "a folder");
-    wxString reason;
+    const auto copied = [](const fs::path& file, const fs::path& folder) {
+        const Error error = CopyFileInto(file, folder);
+        EXPECT_FALSE(error) << file.u8string() << ": " << ErrorText(error);
+    };
 
-    EXPECT_TRUE(CopyFileReplacing(Wx(tmp / "source ü"), Wx(tmp / "fresh 日本"), &reason)) << reason;
+    copied(tmp / "new\\fresh 日本", tmp.path());
     EXPECT_EQ(ReadFile(tmp / "fresh 日本"), "new content");
-    EXPECT_TRUE(CopyFileReplacing(Wx(tmp / "source ü"), Wx(tmp / "target"), &reason)) << reason;
+    copied(tmp / "new\\target", tmp.path());
     EXPECT_EQ(ReadFile(tmp / "target"), "new content");
 
     // Onto itself, by the same path or another spelling of it.
-    EXPECT_TRUE(CopyFileReplacing(Wx(tmp / "target"), Wx(tmp / "target"), &reason)) << reason;
-    EXPECT_TRUE(CopyFileReplacing(Wx(tmp / "target"), Wx(tmp.path()) + "/./TARGET", &reason));
+    copied(tmp / "target", tmp.path());
+    copied(tmp / "target", fs::path(tmp.path().wstring() + L"/./"));
     EXPECT_EQ(ReadFile(tmp / "target"), "new content");
 
     // Failures leave what was there and say why.
-    EXPECT_FALSE(CopyFileReplacing(Wx(tmp / "missing"), Wx(tmp / "target"), &reason));
-    EXPECT_FALSE(reason.empty());
+    using Operation = Error::Operation;
+    fs::create_directories(tmp / "a folder\\target");
+    WriteFile(tmp / "elsewhere\\a folder", "a file");
+    const struct {
+        const char* name;
+        fs::path file;
+        fs::path folder;
+        Error error;
+    } failures[] = {
+        {"missing source", tmp / "new\\missing", tmp.path(),
+         Error::System(Operation::Open, ERROR_FILE_NOT_FOUND)},
+        {"folder in place of the target", tmp / "elsewhere\\a folder", tmp.path(),
+         Error::System(Operation::Place, ERROR_ALREADY_EXISTS)},
+        {"target folder missing", tmp / "target", tmp / "no folder",
+         Error::System(Operation::Open, ERROR_PATH_NOT_FOUND)},
+    };
+    for (const auto& c : failures) {
+        EXPECT_EQ(CopyFileInto(c.file, c.folder), c.error) << c.name;
+    }
     EXPECT_EQ(ReadFile(tmp / "target"), "new content");
-    reason.clear();
-    EXPECT_FALSE(CopyFileReplacing(Wx(tmp / "source ü"), Wx(tmp / "a folder"), &reason));
-    EXPECT_FALSE(reason.empty());
     EXPECT_TRUE(fs::is_directory(tmp / "a folder"));
-    reason.clear();
-    EXPECT_FALSE(CopyFileReplacing(Wx(tmp / "source ü"), Wx(tmp / "no folder\\x"), &reason));
-    EXPECT_FALSE(reason.empty());
-
     EXPECT_TRUE(NoTemporaryFiles(tmp.path()));
 
     // Past MAX_PATH; the library's own walk cannot follow there, so the
     // result is looked up by its extended name.
     const fs::path deep = DeepFolder(tmp.path());
-    ASSERT_TRUE(MakeFolderTree(Wx(deep)));
-    EXPECT_TRUE(CopyFileReplacing(Wx(tmp / "source ü"), Wx(deep / L"long.txt"), &reason)) << reason;
+    ASSERT_FALSE(MakeFolderTree(Wx(deep)));
+    WriteFile(tmp / "new\\long.txt", "new content");
+    copied(tmp / "new\\long.txt", deep);
     const std::wstring extended = L"\\\\?\\" + (deep / L"long.txt").wstring();
     WIN32_FILE_ATTRIBUTE_DATA data;
     ASSERT_TRUE(GetFileAttributesExW(extended.c_str(), GetFileExInfoStandard, &data));

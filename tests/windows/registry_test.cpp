@@ -1,6 +1,7 @@
+#include "windows/registry.h"
+
 #include "platform/program_files.h"
 #include "platform/programs_folders.h"
-#include "platform/registry_windows.h"
 #include "windows_fixtures.h"
 
 using namespace windows_test;

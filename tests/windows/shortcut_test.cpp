@@ -85,18 +85,18 @@ TEST(Shortcut, RoundTripsThroughTheShell) {
         WriteFile(tmp / c.target, "x");
         const wxString target = Wx(tmp / c.target);
         const fs::path link = tmp / c.link;
-        wxString reason;
-        ASSERT_TRUE(WriteShortcut(target, Wx(link), wxString::FromUTF8(c.description), &reason))
-            << reason;
+        const Error error = WriteShortcut(target, Wx(link), wxString::FromUTF8(c.description));
+        ASSERT_FALSE(error) << ErrorText(error);
         Link read;
         ASSERT_TRUE(ReadLink(link.wstring() + L".lnk", read));
         EXPECT_EQ(wxString(read.target), target);
         EXPECT_EQ(wxString(read.folder), Wx(tmp / c.folder));
         EXPECT_EQ(wxString(read.description), wxString::FromUTF8(c.description));
     }
-    wxString reason;
-    EXPECT_FALSE(WriteShortcut("C:\\a.exe", Wx(tmp / "missing\\a"), "a", &reason));
-    EXPECT_FALSE(reason.empty());
+    const Error error = WriteShortcut("C:\\a.exe", Wx(tmp / "missing\\a"), "a");
+    EXPECT_TRUE(error);
+    EXPECT_EQ(error.During(), Error::Operation::Place);
+    EXPECT_FALSE(ErrorText(error).empty());
 }
 
 // The example of the installation: a shortcut folder of two levels in both

@@ -1,0 +1,8 @@
+#pragma once
+
+// The fixed names of the medium's own files, the same on every system.
+namespace MediumName {
+inline constexpr const char* Config = "config.xml";
+inline constexpr const char* Picture = "installer.jpg";
+inline constexpr const char* Uninstaller = "Uninstall.exe";
+}  // namespace MediumName

@@ -1,0 +1,54 @@
+#pragma once
+
+// The calls beyond POSIX that the copy uses where the kernel has them. The
+// system's own folder gives them (linux/), each falling back to the plain
+// POSIX way where its kernel or a file system refuses.
+
+#include <errno.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <atomic>
+
+#include "platform/error.h"
+
+// Which faster ways the file systems of one copy refused; shared by the
+// copy's threads, so that each way is tried until it fails once.
+struct KernelSupport {
+    std::atomic<bool> noKernelCopy{false};
+    std::atomic<bool> noAnonymousFiles{false};
+};
+
+// The kernel refuses these combinations of files and file systems; a
+// plainer way still works for them.
+inline bool IsUnsupported(int error) {
+    return error == EXDEV || error == ENOSYS || error == EOPNOTSUPP || error == EINVAL;
+}
+
+// Flags that open a folder only to reach the files below it.
+int FolderOpenFlags();
+
+// Whether files without a name can be given one later in this process.
+bool AnonymousFilesPossible();
+
+// A new file without a name in `folder`, open for writing, with `mode` less
+// the umask. -1 with errno set when it failed; -1 with errno 0 when the file
+// system cannot make one (noted in `support`): use a named temporary.
+int OpenAnonymousFile(int folder, mode_t mode, KernelSupport& support);
+
+// Gives the anonymous file `fd` the name `name` in `folder`; 0, or -1 with
+// errno set (EEXIST when the name is taken).
+int NameAnonymousFile(int fd, int folder, const char* name);
+
+// Renames `from` to `to` in `folder` unless `to` exists; 0, or -1 with errno
+// set: EEXIST when it does, or a reason IsUnsupported knows when the kernel
+// cannot tell, and the caller must look itself.
+int RenameNoReplace(int folder, const char* from, const char* to);
+
+// Copies the contents of `in` (described by `source`) to `out` from their
+// starts, keeping holes, in the fastest way the file systems allow.
+Error CopyFileData(int in, int out, const struct stat& source, KernelSupport& support);
+
+// The plain way: reads up to `length` bytes from `in` and writes them all
+// to `out`. Returns the count, 0 at the end of `in`, -1 with errno set.
+ssize_t ReadAndWrite(int in, int out, std::size_t length);

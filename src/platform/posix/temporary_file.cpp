@@ -1,0 +1,49 @@
+#include "posix/temporary_file.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "system/temporary_name.h"
+
+namespace {
+// A fresh name below `folder`, `path` leading to it (a folder's path ending
+// with a separator, or nothing); `name` is set to `path` and the name.
+int CreateNamed(int folder, const std::string& path, mode_t mode, std::string& name) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = path + TemporaryName();
+        const int fd = openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+}  // namespace
+
+int CreateTemporaryIn(int folder, mode_t mode, std::string& name) {
+    return CreateNamed(folder, std::string(), mode, name);
+}
+
+int CreateTemporaryBeside(const std::string& target, mode_t mode, std::string& name) {
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    return CreateNamed(AT_FDCWD, folder, mode, name);
+}
+
+void RemoveStaleTemporaries(int folder) {
+    const int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    DIR* dir = fdopendir(fd);
+    if (!dir) {
+        close(fd);
+        return;
+    }
+    while (const dirent* entry = readdir(dir)) {
+        if ((entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN) &&
+            IsTemporaryName(entry->d_name)) {
+            unlinkat(dirfd(dir), entry->d_name, 0);
+        }
+    }
+    closedir(dir);
+}

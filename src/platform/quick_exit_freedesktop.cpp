@@ -1,5 +1,0 @@
-#include <unistd.h>
-
-#include "platform/quick_exit.h"
-
-void QuickExitFailure() { _exit(-1); }

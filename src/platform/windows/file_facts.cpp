@@ -1,0 +1,34 @@
+#include "platform/file_facts.h"
+
+#include <windows.h>
+
+#include "windows/wide_paths.h"
+
+FileFacts LookAtFile(const wxString& path) {
+    FileFacts facts;
+    // Opened, not looked up by name: a link leads to what it names, as the
+    // copy follows it.
+    const HANDLE handle = CreateFileW(ExtendedPath(ToWide(path)).c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool known = handle != INVALID_HANDLE_VALUE && GetFileInformationByHandle(handle, &info);
+    if (!known) {
+        facts.error = Error::System(Error::Operation::Open, static_cast<long>(GetLastError()));
+        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+        return facts;
+    }
+    const DWORD type = GetFileType(handle);
+    CloseHandle(handle);
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        facts.kind = FileFacts::Kind::Folder;
+    } else if (type == FILE_TYPE_DISK && !(info.dwFileAttributes & FILE_ATTRIBUTE_DEVICE)) {
+        facts.kind = FileFacts::Kind::Regular;
+        // Windows has no permission that makes a file a program.
+        facts.executable = true;
+        facts.size = static_cast<std::uint64_t>(info.nFileSizeHigh) << 32 | info.nFileSizeLow;
+    } else {
+        facts.kind = FileFacts::Kind::Other;
+    }
+    return facts;
+}

@@ -1,0 +1,27 @@
+#include "windows/folder_levels.h"
+
+#include <windows.h>
+
+#include "system/folder_levels.h"
+#include "windows/wide_paths.h"
+
+const long kAlreadyExistsCode = ERROR_ALREADY_EXISTS;
+const long kNoSuchFolderCode = ERROR_PATH_NOT_FOUND;
+const long kNotAFolderCode = ERROR_DIRECTORY;
+
+unsigned long FolderError(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return GetLastError();
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? 0 : ERROR_DIRECTORY;
+}
+
+NativeString SystemPath(const wxString& path) { return ExtendedPath(ToWide(path)); }
+
+std::size_t RootLength(NativeStringView path) { return VolumeLength(std::wstring(path)); }
+
+bool IsNativeFolder(const NativeString& path) { return FolderError(path) == 0; }
+
+Error MakeFolderLevel(const NativeString& path) {
+    if (CreateDirectoryW(path.c_str(), nullptr)) return {};
+    return Error::System(Error::Operation::MakeFolder, static_cast<long>(GetLastError()));
+}
