@@ -106,7 +106,13 @@ if(OSTREL_XGETTEXT)
         VERBATIM)
 endif()
 
+# The application's floor is built in src/, which cannot see this folder's
+# custom commands: a target of their own runs them first.
+add_custom_target(ostrel_catalogues DEPENDS "${OSTREL_CATALOGUE_SOURCE}")
+set_source_files_properties("${OSTREL_CATALOGUE_SOURCE}" DIRECTORY "${PROJECT_SOURCE_DIR}/src"
+                            PROPERTIES GENERATED TRUE)
 target_sources(ostrel_app PRIVATE "${OSTREL_CATALOGUE_SOURCE}")
+add_dependencies(ostrel_app ostrel_catalogues)
 
 # The toolkit's stock labels, for the GUI alone: on Linux this links GTK,
 # which the core and the checker must never need.

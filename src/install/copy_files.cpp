@@ -1,4 +1,5 @@
 #include <wx/log.h>
+#include <wx/translation.h>
 
 #include "install/copy_pool.h"
 #include "install/ostrel_copier.h"
