@@ -15,6 +15,7 @@ import pytest
 
 DATA = Path(os.environ.get("OSTREL_TEST_DATA", Path(__file__).parents[1] / "data")) / "check"
 BIN = os.environ.get("OSTREL_CHECK_BIN", "ostrel-check")
+VERSION = os.environ.get("OSTREL_VERSION", "")
 
 # The base medium's files that the wizard installs.
 BASE_FILES = ["Uninstall.exe", "bin/probe-clock", "config.xml", "data/readme.txt",
@@ -216,6 +217,39 @@ def test_files_the_wizard_relies_on(tmp_path, fixture, role, state, detail):
     assert state in [f["state"] for f in report["files"]]
 
 
+AUTORUN_CASES = [
+    # autorun.inf's name and bytes, files made beside it, the line the report holds
+    ("autorun.inf", b"[autorun]\r\nopen=Setup.exe\r\nicon=Setup.exe\r\nlabel=Probe\r\n",
+     ["Setup.exe"], 0, r'autorun\.inf open= "Setup\.exe": +fine$'),
+    ("autorun.inf", b"[autorun]\r\nopen=Setup.exe\r\n", [], 2,
+     r'autorun\.inf open= "Setup\.exe": +missing: .+'),
+    # Quoted, with a backslash and arguments.
+    ("autorun.inf", b'[autorun]\r\nopen="tools\\setup tool.exe" /quiet\r\n',
+     ["tools/setup tool.exe"], 0, r'autorun\.inf open= "tools/setup tool\.exe": +fine$'),
+    # Windows' names are without case; an open= of another section does not count.
+    ("AUTORUN.INF", "[other]\r\nopen=Setup.exe\r\n[AutoRun]\r\n; comment\r\nOPEN = Start.exe\r\n"
+     .encode("utf-16"), ["Setup.exe"], 2, r'AUTORUN\.INF open= "Start\.exe": +missing: .+'),
+    ("autorun.inf", b"[autorun]\nopen=bin\n", [], 2,
+     r'autorun\.inf open= "bin": +not a regular file'),
+]
+
+
+@pytest.mark.parametrize("inf, text, present, status, line", AUTORUN_CASES,
+                         ids=["present", "missing", "quoted with arguments", "utf-16 any case",
+                              "a folder"])
+def test_autorun_program_of_a_cd(tmp_path, inf, text, present, status, line):
+    root = make_medium(tmp_path)
+    (root / inf).write_bytes(text)
+    for name in present:
+        (root / name).parent.mkdir(exist_ok=True)
+        shutil.copy2(root / "Uninstall.exe", root / name)
+    done = check(root)
+    assert done.returncode == status, done.stdout
+    assert re.search(rf"^  {line}", done.stdout, re.M), done.stdout
+    _, report = check_json(root)
+    assert report["files"][-1]["role"] == f"{inf} open="
+
+
 def test_program_that_the_copy_leaves_out(tmp_path):
     """The menu entry starts the installed copy: a program present on the
     medium but left out of the copy is as good as missing."""
@@ -313,6 +347,8 @@ def test_usage(args, status):
         assert "Usage: ostrel-check" in done.stdout
         for word in ["--json", "FOLDER", "Exit status", "libjpeg", "64"]:
             assert word in done.stdout
+        # The version the build sets.
+        assert done.stdout.rstrip().splitlines()[-1] == f"ostrel-check {VERSION}"
         assert done.stderr == ""
     else:
         assert done.stdout == ""

@@ -18,6 +18,8 @@ WINE = shutil.which("wine") or "wine"
 EXE = os.environ.get("OSTREL_EXE", "")
 INSPECTOR = os.environ.get("OSTREL_INSPECTOR", "")
 MARKER = os.environ.get("OSTREL_MARKER", "")
+CHECK_EXE = os.environ.get("OSTREL_CHECK_EXE", "")
+VERSION = os.environ.get("OSTREL_VERSION", "")
 DATA = Path(os.environ.get("OSTREL_TEST_DATA", Path(__file__).parents[2] / "data")) / "wine"
 SHOTS = Path.cwd() / "wine-screenshots"
 
@@ -207,7 +209,7 @@ def pytest_runtest_makereport(item, call):
 @pytest.fixture(scope="session", autouse=True)
 def programs_needed():
     for name, value in (("OSTREL_EXE", EXE), ("OSTREL_INSPECTOR", INSPECTOR),
-                        ("OSTREL_MARKER", MARKER)):
+                        ("OSTREL_MARKER", MARKER), ("OSTREL_CHECK_EXE", CHECK_EXE)):
         if not value or not Path(value).is_file():
             pytest.fail(f"{name} must name the built program")
 
