@@ -115,10 +115,10 @@ def screen():
 class Ostrel:
     """One run of ostrel.exe, from its start to its end."""
 
-    def __init__(self, medium):
+    def __init__(self, medium, exe=None):
         self.medium = medium
         self._output = tempfile.TemporaryFile()
-        self.proc = subprocess.Popen([WINE, EXE], cwd=medium, stdin=subprocess.DEVNULL,
+        self.proc = subprocess.Popen([WINE, exe or EXE], cwd=medium, stdin=subprocess.DEVNULL,
                                      stdout=self._output, stderr=subprocess.STDOUT)
         self.seen = []  # window titles in the order they first appeared
 
@@ -260,8 +260,8 @@ def medium(tmp_path):
 def ostrel():
     runs = []
 
-    def start(medium):
-        run = Ostrel(medium)
+    def start(medium, exe=None):
+        run = Ostrel(medium, exe)
         runs.append(run)
         return run
     yield start
