@@ -14,8 +14,8 @@ from pathlib import Path
 
 import pytest
 
-from conftest import (APP, CAPTION, SHORTCUTS, WINDOW_TIMEOUT, _prefix_folder, programs_folders,
-                      to_destination_page)
+from conftest import (APP, CAPTION, SHORTCUTS, WINDOW_TIMEOUT, _prefix_folder,
+                      programs_folders, to_destination_page)
 
 COMPLETED = "The installation has been successfully completed."
 CREATE = "Directory does not exist. Would you like to create it?"

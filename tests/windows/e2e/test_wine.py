@@ -5,8 +5,9 @@ import re
 
 import pytest
 
-from conftest import (APP, CAPTION, CHECK_EXE, EXE, SHORTCUTS, VERSION, inspector, programs_folders, read_link,
-                      screenshot, to_destination_page, wait_for_file, windows_path, _hex)
+from conftest import (APP, CAPTION, CHECK_EXE, EXE, SHORTCUTS, VERSION, inspector,
+                      programs_folders, read_link, screenshot, to_destination_page,
+                      wait_for_file, windows_path, _hex)
 
 COMPLETED = "The installation has been successfully completed."
 # What the medium holds less the file Wine marks hidden (its name begins with a dot).
