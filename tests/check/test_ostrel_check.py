@@ -78,7 +78,7 @@ CONFIG_CASES = [
                        r"xsi:noNamespaceSchemaLocation"]),
     ("forbidden_element", 1, [r"^config\.xml:14:\d+: error: .*Version"]),
     ("not_well_formed", 1, [r"^config\.xml:18:\d+: fatal error: .*"]),
-    ("external_dtd_fault", 1, [r"^grammar/setup\.dtd:5:1: fatal error: .*LicenseText"]),
+    ("external_dtd_fault", 1, [r"^grammar[/\\]setup\.dtd:5:1: fatal error: .*LicenseText"]),
 ]
 
 

@@ -88,7 +88,8 @@ def next_next_finish(run):
             if w.title == "Ostrel" and CREATE in text:
                 run.press(w, "Yes")
                 run.gone(w)
-            elif w.title == CAPTION and w.hwnd != wizard.hwnd and text:
+            elif (w.title == CAPTION and w.hwnd != wizard.hwnd
+                  and any(b.label == "OK" for b in w.buttons())):
                 run.press(w, "OK")
                 return offered, text
         time.sleep(0.2)
