@@ -52,6 +52,16 @@ PROBES = [
     ("message_box", "core", "wxMessageBox(", "p"),
 ]
 
+# Inside the toolkit: where the dialog's and the cursor's time goes.
+DETAILS = [
+    ("busy_cursor", "core", "wxBeginBusyCursor(", "pr"),
+    ("disabler", "core", "wxWindowDisabler::wxWindowDisabler(wxWindow*", "pr"),
+    ("enabler", "core", "wxWindowDisabler::~wxWindowDisabler(", "pr"),
+    ("show", "core", "wxTopLevelWindowGTK::Show(bool)", "pr"),
+    ("yield", "core", "wxGUIEventLoop::DoYieldFor(", "pr"),
+    ("window_update", "core", "wxWindow::Update()", "pr"),
+]
+
 
 def write(path, text, append=False):
     # Plain calls: tracefs files refuse the seek that Python's append mode makes.
@@ -107,7 +117,7 @@ class Tracer:
         self.instance = f"instances/{GROUP}"
         self.events = []
         definitions = []
-        for event, library, prefix, kinds in PROBES:
+        for event, library, prefix, kinds in PROBES + DETAILS:
             binary = library_of(program, library) if library else os.path.realpath(program)
             for n, address in enumerate(symbol_address(binary, prefix, library is not None)):
                 offset = file_offset(binary, address)
@@ -136,26 +146,35 @@ class Tracer:
         if os.path.isdir(os.path.join(TRACEFS, self.instance)):
             os.rmdir(os.path.join(TRACEFS, self.instance))
 
-    def start(self):
+    def start(self, pid):
         write(f"{self.instance}/trace", "")
+        # The main thread's system calls: most of them are its talk with the
+        # X server and the buses, a count that the machine's load leaves alone.
+        write(f"{self.instance}/events/raw_syscalls/sys_enter/filter", f"common_pid == {pid}")
+        write(f"{self.instance}/events/raw_syscalls/sys_enter/enable", "1")
         write(f"{self.instance}/events/{GROUP}/enable", "1")
 
     def stop(self):
         write(f"{self.instance}/events/{GROUP}/enable", "0")
+        write(f"{self.instance}/events/raw_syscalls/sys_enter/enable", "0")
         with open(os.path.join(TRACEFS, self.instance, "trace")) as f:
             return self.parse(f.read())
 
     @staticmethod
     def parse(text):
-        """[(seconds, thread id, event)] from the trace's text."""
+        """[(seconds, thread id, event)] from the trace's text; a system call
+        is the event "sys_NUMBER"."""
         records = []
-        pattern = re.compile(r"-(\d+)\s+\[\d+\].*?\s(\d+\.\d+):\s+(\w+):")
+        pattern = re.compile(r"-(\d+)\s+\[\d+\].*?\s(\d+\.\d+):\s+(\w+):(?:\s+NR (\d+))?")
         for line in text.splitlines():
             if line.startswith("#"):
                 continue
             match = pattern.search(line)
             if match:
-                records.append((float(match.group(2)), int(match.group(1)), match.group(3)))
+                event = match.group(3)
+                if event == "sys_enter":
+                    event = f"sys_{match.group(4)}"
+                records.append((float(match.group(2)), int(match.group(1)), event))
         return records
 
 
@@ -171,7 +190,17 @@ def last(records, event):
     return found[-1] if found else None
 
 
-def steps_of(records, released, signs, box):
+POLL = {7, 271}  # poll, ppoll: the main thread waits for the X server or a bus
+
+
+def syscalls_between(records, pid, start, end):
+    """(system calls, waits) of the main thread between two times."""
+    calls = [int(n[4:]) for s, t, n in records
+             if t == pid and n.startswith("sys_") and start <= s < end]
+    return len(calls), sum(1 for c in calls if c in POLL)
+
+
+def steps_of(records, released, signs, box, pid):
     """The path's steps as (name, start, end) in seconds after the click."""
     def at(event, which=first):
         value = which(records, event)
@@ -186,6 +215,7 @@ def steps_of(records, released, signs, box):
         ("install folder", at("make_folder_in"), at("make_folder_out")),
         ("listing", at("list_files_in"), at("list_files_out")),
         ("progress dialog made", at("copy_begin_in"), at("copy_begin_out")),
+        ("  first repaint", at("copy_progress_in"), at("copy_progress_out")),
         ("  its window mapped", None, signs.get(Person.PROGRESS_TITLE)),
         ("folders made (and probed)", at("make_folders_in"), at("make_folders_out")),
         ("copy: pool start to last worker done", at("pool_in"), at("worker_out", last)),
@@ -197,10 +227,44 @@ def steps_of(records, released, signs, box):
         ("box mapped", at("message_box_in"), box),
     ]
     del install_in
+    counted = []
+    for name, start, end in steps:
+        if start is not None and end is not None:
+            calls = syscalls_between(records, pid, released + start, released + end)
+        else:
+            calls = None
+        counted.append((name, start, end, calls))
+    steps = counted
     updates = [(s - released) for s, _, n in records if n == "dialog_update_in"]
+    details = {}
+    for event, _, _, _ in DETAILS:
+        details[event] = inside(records, pid, f"{event}_in", f"{event}_out")
     update_time = paired_time(records, "dialog_update_in", "dialog_update_out")
     progress_time = paired_time(records, "copy_progress_in", "copy_progress_out")
-    return steps, len(updates), update_time, progress_time
+    return steps, len(updates), update_time, progress_time, details
+
+
+def inside(records, pid, entry, exit_):
+    """(calls, seconds, system calls, waits) of the main thread inside the
+    outermost calls of a function."""
+    calls, seconds, syscalls, waits = 0, 0.0, 0, 0
+    depth, since = 0, 0.0
+    for at, thread, name in records:
+        if thread != pid:
+            continue
+        if name == entry:
+            if depth == 0:
+                since = at
+                calls += 1
+            depth += 1
+        elif name == exit_ and depth > 0:
+            depth -= 1
+            if depth == 0:
+                seconds += at - since
+        elif depth > 0 and name.startswith("sys_"):
+            syscalls += 1
+            waits += int(name[4:]) in POLL
+    return calls, seconds, syscalls, waits
 
 
 def paired_time(records, entry, exit_):
@@ -219,12 +283,12 @@ class TraceHooks:
         self.result = None
 
     def before_finish(self, pid):
-        self.tracer.start()
+        self.tracer.start(pid)
 
     def after_box(self, pid, released, signs):
         box = time.monotonic() - released
         records = self.tracer.stop()
-        self.result = steps_of(records, released, signs, box)
+        self.result = steps_of(records, released, signs, box, pid)
 
 
 class StraceHooks:
@@ -335,7 +399,7 @@ def main():
 
 def print_trace(label, runs):
     print(f"\n{label}: medians of {len(runs)} runs, milliseconds after the click "
-          "(start, end, length)")
+          "(start, end, length), the main thread's system calls and waits (poll) in the step")
     names = [step[0] for step in runs[0][1][0]]
     for i, step in enumerate(names):
         starts = [r[1][0][i][1] for r in runs if r[1][0][i][1] is not None]
@@ -345,7 +409,10 @@ def print_trace(label, runs):
         start = statistics.median(starts) if starts else None
         end = statistics.median(ends) if ends else None
         length = statistics.median(lengths) if lengths else None
-        print(f"  {step:<40} {fmt_ms(start):>9} {fmt_ms(end):>9} {fmt_ms(length):>9}")
+        calls = [r[1][0][i][3] for r in runs if r[1][0][i][3] is not None]
+        counts = "" if not calls else (f"{statistics.median(c[0] for c in calls):>7.0f} "
+                                       f"{statistics.median(c[1] for c in calls):>6.0f}")
+        print(f"  {step:<40} {fmt_ms(start):>9} {fmt_ms(end):>9} {fmt_ms(length):>9} {counts}")
     totals = [r[0] for r in runs]
     updates = [r[1][1] for r in runs]
     update_time = [r[1][2] for r in runs]
@@ -355,6 +422,12 @@ def print_trace(label, runs):
     print(f"  dialog updates: {statistics.median(updates):.0f}, inside them "
           f"{fmt_ms(statistics.median(update_time))} ms; inside the progress calls "
           f"{fmt_ms(statistics.median(progress_time))} ms")
+    for event, _, _, _ in DETAILS:
+        values = [r[1][4][event] for r in runs]
+        print(f"  inside {event}: {statistics.median(v[0] for v in values):.0f} calls, "
+              f"{fmt_ms(statistics.median(v[1] for v in values))} ms, "
+              f"{statistics.median(v[2] for v in values):.0f} system calls, "
+              f"{statistics.median(v[3] for v in values):.0f} waits")
     load = open("/proc/loadavg").read().split()[0]
     print(f"  load average now {load}")
 
