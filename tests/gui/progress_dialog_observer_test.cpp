@@ -36,8 +36,8 @@ TEST(ProgressDialog, ShowsTheStartThenRepaintsAtMostOncePerInterval) {
         int ms;
         bool repainted;
     };
-    const Tick ticks[] = {{0, false},   {10, false},  {99, false},  {100, true},  {150, false},
-                          {199, false}, {200, true},  {400, true},  {401, false}, {1000, false}};
+    const Tick ticks[] = {{0, false},   {10, false}, {99, false}, {100, true},  {150, false},
+                          {199, false}, {200, true}, {400, true}, {401, false}, {1000, false}};
     int expectedUpdates = 0;
     int expectedValue = -1;
     for (int index = 0; index < 10; ++index) {
