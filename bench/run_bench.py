@@ -450,9 +450,10 @@ def bench_finish(report, programs, person, name, medium, scratch, runs, target_r
         "bus off": lambda: ours(programs["ostrel"], False),
         "reference": lambda: run_cp(medium, os.path.join(fresh(), app_name)),
     }
-    if "release" in programs:
-        sides["release, bus on"] = lambda: ours(programs["release"], True)
-        sides["release, bus off"] = lambda: ours(programs["release"], False)
+    for other in ("release", "before"):
+        if other in programs:
+            sides[f"{other}, bus on"] = (lambda p: lambda: ours(p, True))(programs[other])
+            sides[f"{other}, bus off"] = (lambda p: lambda: ours(p, False))(programs[other])
     # The warm-up: the bus-on runs come first, they find the buttons.
     for side in sides.values():
         side()
@@ -489,6 +490,9 @@ def bench_fixed_cost(report, programs, person, medium, scratch, runs):
     for bus_on, mode in ((True, "bus on"), (False, "bus off")):
         sides[mode] = (lambda b: lambda: person.install(programs["ostrel"], medium, title,
                                                         fresh(), b))(bus_on)
+        if "before" in programs:
+            sides[f"before, {mode}"] = (lambda b: lambda: person.install(
+                programs["before"], medium, title, fresh(), b))(bus_on)
         sides[f"reference, {mode}"] = (lambda b: lambda: person.install(
             programs["minimal_wizard"], medium, title, None, b, way=BARE_WAY, args=bare))(bus_on)
     for side in sides.values():
@@ -501,6 +505,12 @@ def bench_fixed_cost(report, programs, person, medium, scratch, runs):
         met = medians[mode] <= medians[f"reference, {mode}"] + 0.010
         report.add(f"sample medium: Finish to end box, {mode} (ref: bare wizard's box)",
                    ratio_values, "s", "<= ref + 10 ms", met, {}, load)
+        if "before" in programs:
+            before = {"ours": values[f"before, {mode}"], "reference": values[f"reference, {mode}"]}
+            report.add(f"sample medium: Finish to end box, before, {mode} (ref: bare wizard's box)",
+                       before, "s", "<= ref + 10 ms",
+                       medians[f"before, {mode}"] <= medians[f"reference, {mode}"] + 0.010, {},
+                       load)
 
 
 def xml_library_of(program):
@@ -693,6 +703,8 @@ def main():
     parser.add_argument("--tmp", default=None, help="where to generate the workloads")
     parser.add_argument("--release", help="a release binary (dist/linux/ostrel) to time "
                         "in the start-up row too")
+    parser.add_argument("--before", help="an earlier build of ostrel, run beside this one in "
+                        "the Finish to end box rows")
     parser.add_argument("--only", default="", help="comma-separated subset: "
                         "small,mid,large,sparse,walk,medium,startup,memory, and the Finish to "
                         "end box rows finish-small,finish-mid,finish-large,finish-sparse,"
@@ -710,6 +722,8 @@ def main():
     }
     if args.release:
         programs["release"] = os.path.abspath(args.release)
+    if args.before:
+        programs["before"] = os.path.abspath(args.before)
     for path in programs.values():
         if not os.access(path, os.X_OK):
             sys.exit(f"not built: {path}")
