@@ -191,20 +191,28 @@ class MapWatch:
         the seconds to the first mapping of each title in `signs`). Raises
         Missed when neither that window nor any of `signs` maps within
         `first_sign` seconds."""
+        return self.wait(title, exclude, process, self.click(x, y), signs, first_sign, timeout)
+
+    def wait(self, title, exclude, process, start, signs=(), first_sign=None, timeout=900):
+        """The waiting part of click_and_wait, from `start` (monotonic)."""
         excluded = {int(w) for w in exclude}
         seen = {}
-        start = self.click(x, y)
         fd = self.display.fileno()
         while time.monotonic() - start < timeout:
             while self.display.pending_events():
                 event = self.display.next_event()
                 window = None
                 if event.type == X.CreateNotify:
-                    # A title set after mapping arrives as a property change.
+                    # A title set after mapping arrives as a property change;
+                    # a window that a window manager puts in a frame of its
+                    # own reports its mapping to itself only.
                     try:
-                        event.window.change_attributes(event_mask=X.PropertyChangeMask)
+                        event.window.change_attributes(
+                            event_mask=X.PropertyChangeMask | X.StructureNotifyMask)
                     except XError:
                         pass
+                    if self._viewable(event.window):
+                        window = event.window
                 elif event.type == X.MapNotify:
                     window = event.window
                 elif event.type == X.PropertyNotify and event.atom in (self.net_wm_name,
@@ -221,7 +229,7 @@ class MapWatch:
             if process.poll() is not None:
                 raise RuntimeError(f"{process.args[0]} ended with {process.returncode} "
                                    "before its end box")
-            if not seen and time.monotonic() - start > first_sign:
+            if first_sign is not None and not seen and time.monotonic() - start > first_sign:
                 raise Missed("the click on Finish started nothing")
             select.select([fd], [], [], 0.05)
         raise RuntimeError(f"no end box within {timeout} s")
