@@ -6,10 +6,14 @@ file manager launches it."""
 import os
 import shutil
 import subprocess
+import sys
 import time
 from pathlib import Path
 
 import pytest
+
+sys.path.insert(0, str(Path(__file__).parents[1] / "e2e"))
+from x11 import ask_to_close  # noqa: E402  (shared with the end-to-end tests)
 
 MEDIUM = Path(os.environ["OSTREL_MEDIUM"])
 CAPTION = "Tern Clock Setup"  # the sample medium's Caption
@@ -38,22 +42,6 @@ def wait_for_wizard(timeout=30.0):
                 return found[0], int(pid)
         time.sleep(0.1)
     raise AssertionError(f"no window named {CAPTION!r} within {timeout} s")
-
-
-def ask_to_close(wid):
-    """What a window manager does for the close box."""
-    from Xlib import X, display, protocol
-
-    screen = display.Display()
-    try:
-        window = screen.create_resource_object("window", int(wid))
-        request = protocol.event.ClientMessage(
-            window=window, client_type=screen.intern_atom("WM_PROTOCOLS"),
-            data=(32, [screen.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
-        window.send_event(request, event_mask=X.NoEventMask)
-        screen.sync()
-    finally:
-        screen.close()
 
 
 def wait_gone(pid, timeout=30.0):
