@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "check/autorun_check.h"
 #include "check/jpeg_check.h"
 #include "config/medium_names.h"
 #include "platform/file_facts.h"
@@ -123,6 +124,7 @@ void CheckMedium(const wxString& folder, const wxString& exePath, CheckReport& r
     if (!exePath.empty()) report.files.push_back(CheckProgram("EXEPath", folder, exePath, listing));
     report.files.push_back(
         CheckProgram(MediumName::Uninstaller, folder, MediumName::Uninstaller, listing));
+    for (const MediumFile& autorun : CheckAutorun(folder)) report.files.push_back(autorun);
 
     report.skipped = listing.skipped;
     report.installedFiles = listing.installed.size();

@@ -15,9 +15,9 @@ wxGenericProgressDialog* FindProgressDialog() {
 }
 }  // namespace
 
-// The dialog sees the first value at once and then at most one value per
+// The dialog shows the start when it is made, then at most one value per
 // interval, and never its maximum, which would make it wait for the user.
-TEST(ProgressDialog, RepaintsTheFirstFileThenAtMostOncePerInterval) {
+TEST(ProgressDialog, ShowsTheStartThenRepaintsAtMostOncePerInterval) {
     using std::chrono::milliseconds;
     std::chrono::steady_clock::time_point now{};
     ProgressDialogObserver observer([&] { return now; });
@@ -36,9 +36,9 @@ TEST(ProgressDialog, RepaintsTheFirstFileThenAtMostOncePerInterval) {
         int ms;
         bool repainted;
     };
-    const Tick ticks[] = {{0, true},   {10, false}, {49, false}, {50, true},   {60, false},
-                          {99, false}, {100, true}, {400, true}, {401, false}, {1000, false}};
-    int expectedValue = 0;
+    const Tick ticks[] = {{0, false},   {10, false}, {99, false}, {100, true},  {150, false},
+                          {199, false}, {200, true}, {400, true}, {401, false}, {1000, false}};
+    int expectedValue = 0;  // the dialog opens at 0
     for (int index = 0; index < 10; ++index) {
         SCOPED_TRACE(testing::Message() << "file " << index);
         now = std::chrono::steady_clock::time_point{} + milliseconds(ticks[index].ms);

@@ -109,10 +109,7 @@ TEST(ConfigLoader, NestingBoundCountsOpenElements) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Folder folder;
-        folder.Write("config.xml", c.text);
-        ConfigLoader loader;
-        const Loaded result = Load(loader, folder / "config.xml");
+        const Loaded result = LoadText(c.text);
         EXPECT_EQ(result.outcome, c.outcome) << Describe(result.diagnostics);
     }
 }

@@ -48,6 +48,14 @@ inline Loaded Load(ConfigLoader& loader, const fs::path& config) {
     return result;
 }
 
+// Loads `text` as the config.xml of a fresh folder.
+inline Loaded LoadText(const std::string& text) {
+    Folder folder;
+    folder.Write("config.xml", text);
+    ConfigLoader loader;
+    return Load(loader, folder / "config.xml");
+}
+
 inline std::string Describe(const std::vector<ConfigDiagnostic>& diagnostics) {
     std::string text;
     for (const ConfigDiagnostic& d : diagnostics) {

@@ -99,10 +99,7 @@ TEST(ConfigLoader, GrammarsAndEntitiesOnTheNetworkAreRefusedWithoutAConnection) 
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Folder folder;
-        folder.Write("config.xml", c.text);
-        ConfigLoader loader;
-        const Loaded result = Load(loader, folder / "config.xml");
+        const Loaded result = LoadText(c.text);
         EXPECT_EQ(result.outcome, ConfigLoader::Outcome::NotLocal) << Describe(result.diagnostics);
         ASSERT_EQ(result.diagnostics.size(), 1u) << Describe(result.diagnostics);
         EXPECT_EQ(result.diagnostics[0].severity, ConfigDiagnostic::Severity::FatalError);
