@@ -3,7 +3,7 @@
 # static, from Debian's source packages, with only what Ostrel uses.
 # Sourced by scripts/deps after deps.sh.
 
-deps_linux_packages=(dpkg-dev cmake pkg-config build-essential libgtk-3-dev
+deps_linux_packages=(dpkg-dev cmake pkg-config build-essential libgtk-3-dev gettext
     libjpeg-dev libpng-dev zlib1g-dev libx11-dev)
 
 # No network accessor and no ICU: the XML library then needs nothing beyond
@@ -68,4 +68,6 @@ deps_target_main() {
     printf 'XercesC_INCLUDE_DIR=%s\n' "$xprefix/include"
     printf 'XercesC_LIBRARY=%s\n' "$xprefix/lib/libxerces-c.a"
     printf 'wxWidgets_CONFIG_EXECUTABLE=%s\n' "$wprefix/bin/wx-config"
+    # The toolkit's translations, from the same source as the library.
+    printf 'OSTREL_WX_LOCALE_DIR=%s\n' "$wsrc/locale"
 }
