@@ -17,6 +17,7 @@ roots_security_mirror=${OSTREL_DEBIAN_SECURITY_MIRROR:-http://deb.debian.org/deb
 # brings GLib, Pango, Cairo, GdkPixbuf, libjpeg, libpng, X11, the icon theme
 # and the accessibility bridge) and a font. No wxWidgets, no Xerces-C, no
 # compiler.
+# shellcheck disable=SC2034  # used by scripts/test-release
 roots_desktop_packages=(libgtk-3-0 fonts-dejavu-core)
 
 # Bumped when the way a root is made changes, so that old roots are not used.
@@ -85,7 +86,7 @@ roots_make() {
 roots_run() {
     local replace=
     if [ "$1" = --exec ]; then
-        replace=exec
+        replace="exec"
         shift
     fi
     local root=$1
