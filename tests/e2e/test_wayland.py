@@ -31,6 +31,10 @@ from conftest import CAPTION, WINDOW_TIMEOUT, _descendants
 NOBODY = 65534  # wlroots compositors refuse to run as root
 
 
+class ProgramEnded(AssertionError):
+    """The wizard ended before it did what was waited for."""
+
+
 def _weston(runtime, env):
     return ["weston", "--backend=headless-backend.so", "--socket=wayland-ostrel",
             "--idle-time=0"], env, "wayland-ostrel"
@@ -50,7 +54,7 @@ def _sway(runtime, env):
 
 COMPOSITORS = {
     "weston headless": pytest.param(_weston, marks=pytest.mark.xfail(
-        strict=True, reason="no seat on weston's headless back end: wxWidgets' modal loop "
+        strict=True, raises=ProgramEnded, reason="no seat on weston's headless back end: wxWidgets' modal loop "
                             "crashes in GDK")),
     "sway headless": _sway,
 }
@@ -99,7 +103,7 @@ def _wait(run, what, look):
     deadline = time.monotonic() + WINDOW_TIMEOUT
     while time.monotonic() < deadline:
         if run.proc.poll() is not None:
-            raise AssertionError(f"ostrel ended with {run.proc.returncode} while waiting for "
+            raise ProgramEnded(f"ostrel ended with {run.proc.returncode} while waiting for "
                                  f"{what}; output: {run.output()}")
         found = look()
         if found:
