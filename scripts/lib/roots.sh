@@ -36,7 +36,10 @@ _roots_make_locked() {
     [ -f "$dir.complete" ] && return 0
     local start=$SECONDS packages
     packages="$(IFS=,; printf '%s' "$*")"
-    local options=(--variant=essential --include="$packages"
+    # No fsync for each unpacked file: a root that was not completed is
+    # made again anyway.
+    local options=(--variant=essential --include="$packages" --dpkgopt=force-unsafe-io
+        --aptopt='Acquire::Languages "none"'
         --dpkgopt='path-exclude=/usr/share/doc/*' --dpkgopt='path-exclude=/usr/share/man/*')
     if [ "$excludes" = lean ]; then
         options+=(--dpkgopt='path-exclude=/usr/share/locale/*'
