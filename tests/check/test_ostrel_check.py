@@ -272,6 +272,10 @@ def test_unreadable_folder_is_listed():
     try:
         base.chmod(0o755)
         root = make_medium(base)
+        # Readable by nobody whatever the checkout's modes and the umask.
+        for path in [root, *root.rglob("*")]:
+            if not path.is_symlink():
+                path.chmod(0o755 if path.is_dir() or path.stat().st_mode & 0o100 else 0o644)
         (root / "locked").mkdir()
         (root / "locked/file.txt").write_text("x")
         (root / "locked").chmod(0)

@@ -15,6 +15,8 @@ from pathlib import Path
 
 import pytest
 
+from x11 import ask_to_close, on_keymap
+
 DATA = Path(os.environ.get("OSTREL_TEST_DATA", Path(__file__).parents[1] / "data")) / "e2e"
 ROOT = Path(os.environ.get("OSTREL_ROOT", Path(__file__).parents[2]))
 SHOTS = Path.cwd() / "e2e-screenshots"
@@ -29,6 +31,10 @@ RUN_IN = shlex.split(os.environ.get("OSTREL_RUN_IN", ""))
 # Generous: the first start of a GTK program on a cold machine is slow.
 WINDOW_TIMEOUT = 30.0
 EXIT_TIMEOUT = 30.0
+# Typing: how often a text is typed before the test gives up, and how long
+# it may take to show before it counts as typed wrong.
+TYPE_ATTEMPTS = 3
+READ_BACK_TIMEOUT = 15.0
 
 
 def xdotool(*args, timeout=10.0, check=True):
@@ -173,23 +179,55 @@ class Ostrel:
 
     def close(self, wid):
         """Asks the window to close, as a window manager does for its close box."""
-        from Xlib import X, display, protocol
+        ask_to_close(wid)
 
-        screen = display.Display()
+    def field_text(self):
+        """The text of the focused text field, read over the accessibility
+        bus; None while no field has the focus."""
+        from gi.repository import Atspi, GLib
+
         try:
-            window = screen.create_resource_object("window", int(wid))
-            request = protocol.event.ClientMessage(
-                window=window, client_type=screen.intern_atom("WM_PROTOCOLS"),
-                data=(32, [screen.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
-            window.send_event(request, event_mask=X.NoEventMask)
-            # A round trip: closing right after a flush can lose the request.
-            screen.sync()
-        finally:
-            screen.close()
+            app = self._accessible_app()
+            for role in (Atspi.Role.TEXT, Atspi.Role.ENTRY):
+                for field in _descendants(app, role) if app else ():
+                    if field.get_state_set().contains(Atspi.StateType.FOCUSED):
+                        return field.get_text(0, -1)
+        except GLib.Error:
+            pass  # a widget went away while it was read
+        return None
 
     def type(self, wid, text):
-        xdotool("windowfocus", "--sync", wid)
-        xdotool("type", "--delay", "40", text, timeout=60.0)
+        """Types `text` over the content of the focused field of `wid`, reads
+        it back and types it again while it differs, a bounded number of
+        times. A character the keymap lacks is entered as a person does on
+        any keyboard (Ctrl+Shift+U, its code, space: GTK's own input
+        method): remapping a key for it races with the program's copy of
+        the keymap, which then drops the character."""
+        got = None
+        for _ in range(TYPE_ATTEMPTS):
+            xdotool("windowfocus", "--sync", wid)
+            xdotool("key", "ctrl+a")
+            _type_keys(text)
+            got = self._read_back(text)
+            if got == text:
+                return
+        raise AssertionError(f"typed {text!r} {TYPE_ATTEMPTS} times, the field reads {got!r}")
+
+    def _read_back(self, text):
+        """The field's text once it equals `text`, or once it has stopped
+        changing (a key was lost, or one too many arrived)."""
+        deadline = time.monotonic() + READ_BACK_TIMEOUT
+        got = self.field_text()
+        while got != text and time.monotonic() < deadline:
+            time.sleep(0.05)
+            got = self.field_text()
+        while got != text:  # settled: the same text twice, a second apart
+            time.sleep(1.0)
+            again = self.field_text()
+            if again == got:
+                break
+            got = again
+        return got
 
     def exit_status(self, timeout=EXIT_TIMEOUT):
         try:
@@ -209,6 +247,21 @@ class Ostrel:
             self.proc.wait(timeout=10)
         self._watcher.join(timeout=5)
         self._output.close()
+
+
+def _type_keys(text):
+    typable = on_keymap(text)
+    pending = ""
+    for char in text:
+        if char in typable:
+            pending += char
+            continue
+        if pending:
+            xdotool("type", "--delay", "40", pending, timeout=60.0)
+            pending = ""
+        xdotool("key", "--delay", "60", "ctrl+shift+u", *f"{ord(char):x}", "space")
+    if pending:
+        xdotool("type", "--delay", "40", pending, timeout=60.0)
 
 
 def _descendants(accessible, role):

@@ -4,6 +4,7 @@ import os
 import re
 import stat
 import subprocess
+from pathlib import Path
 
 import pytest
 
@@ -30,6 +31,14 @@ def add_special_entries(m):
     (m / "empty folder").mkdir()
 
 
+def current_umask():
+    """The umask of this process, which the program it starts inherits."""
+    for line in Path("/proc/self/status").read_text().splitlines():
+        if line.startswith("Umask:"):
+            return int(line.split()[1], 8)
+    raise AssertionError("no Umask line in /proc/self/status")
+
+
 def tree(folder):
     found = {}
     for dirpath, dirnames, filenames in os.walk(folder):
@@ -41,7 +50,6 @@ def tree(folder):
 
 def finish_at(run, wizard, destination):
     to_destination_page(run, wizard)
-    run.keys(wizard, "ctrl+a")
     run.type(wizard, str(destination))
     run.keys(wizard, "alt+f")
 
@@ -86,9 +94,12 @@ def test_install_into_new_folder(locale, medium, user, ostrel, tmp_path):
     installed = destination / APP
     got = tree(installed)
     files = {p: stat.S_IMODE(mode) for p, mode in got.items() if stat.S_ISREG(mode)}
-    assert files == {p: stat.S_IMODE(os.stat(m / p).st_mode) for p in EXPECTED}
-    assert files["bin/probe"] & 0o111 and files["Uninstall.exe"] & 0o111
-    assert files["data/read-only.txt"] == 0o444
+    # Each file keeps its bits less the umask, as cp does; the medium's bits
+    # are the checkout's (0664 from a git archive, 0644 from most clones).
+    mask = current_umask()
+    assert files == {p: stat.S_IMODE(os.stat(m / p).st_mode) & ~mask for p in EXPECTED}
+    assert files["bin/probe"] & 0o100 and files["Uninstall.exe"] & 0o100
+    assert files["data/read-only.txt"] == 0o444 & ~mask
     folders = {p for p, mode in got.items() if stat.S_ISDIR(mode)}
     assert folders == {"bin", "data", "deep", "deep/a", "deep/a/b", "deep/a/b/c", ".hidden-dir"}
     assert set(got) == set(files) | folders, "links, pipes or other special entries installed"
@@ -172,7 +183,6 @@ def test_destination_that_cannot_be_made_keeps_the_wizard_open(medium, user, ost
     run.gone(box)
     assert run.proc.poll() is None and not (tmp_path / "missing").exists()
 
-    run.keys(wizard, "ctrl+a")
     run.type(wizard, str(destination))
     run.keys(wizard, "alt+f")
     done = run.window(CAPTION, exclude={wizard})

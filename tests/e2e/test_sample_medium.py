@@ -47,7 +47,6 @@ def test_sample_installs_runs_and_uninstalls(user, ostrel, tmp_path, sample_wind
     run = ostrel(m, user.env)
     wizard = run.window(CAPTION)
     to_destination_page(run, wizard)
-    run.keys(wizard, "ctrl+a")
     run.type(wizard, str(destination))
     run.keys(wizard, "alt+f")
     run.keys(run.window("Ostrel"), "alt+y")

@@ -7,10 +7,14 @@ import os
 import shlex
 import shutil
 import subprocess
+import sys
 import time
 from pathlib import Path
 
 import pytest
+
+sys.path.insert(0, str(Path(__file__).parents[1] / "e2e"))
+from x11 import ask_to_close  # noqa: E402  (shared with the end-to-end tests)
 
 MEDIUM = Path(os.environ["OSTREL_MEDIUM"])
 # A command that runs the launcher in another userland (see scripts/lib/in-root).
@@ -48,22 +52,6 @@ def seen_inside(pid, link):
     sees a path inside another userland below that userland's root."""
     target, root = Path(os.readlink(f"/proc/{pid}/{link}")), Path(os.readlink(f"/proc/{pid}/root"))
     return Path("/") / target.relative_to(root)
-
-
-def ask_to_close(wid):
-    """What a window manager does for the close box."""
-    from Xlib import X, display, protocol
-
-    screen = display.Display()
-    try:
-        window = screen.create_resource_object("window", int(wid))
-        request = protocol.event.ClientMessage(
-            window=window, client_type=screen.intern_atom("WM_PROTOCOLS"),
-            data=(32, [screen.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
-        window.send_event(request, event_mask=X.NoEventMask)
-        screen.sync()
-    finally:
-        screen.close()
 
 
 def wait_gone(pid, timeout=30.0):

@@ -5,6 +5,7 @@
 //                                controls, one a line (see Print below)
 //   inspector click HWND         presses a button (BM_CLICK, posted)
 //   inspector settext HWND HEX   sets a control's text, given as UTF-16LE hex
+//   inspector text HWND          a control's text, read back (WM_GETTEXT)
 //   inspector close HWND         asks a window to close
 //   inspector link PATH-HEX      target, working folder and description of
 //                                a shell link, one a line
@@ -233,6 +234,8 @@ int main() {
                          result
                      ? 0
                      : 1;
+    } else if (command == L"text" && argc == 3) {
+        Write(Escaped(TextOf(ParseHandle(argv[2]))));
     } else if (command == L"close" && argc == 3) {
         status = PostMessageW(ParseHandle(argv[2]), WM_CLOSE, 0, 0) ? 0 : 1;
     } else if (command == L"link" && argc == 3) {

@@ -28,6 +28,8 @@ SHORTCUTS = ("Probe Vendor", "Tools")
 # Generous: Wine's first start of a program on a cold machine is slow.
 WINDOW_TIMEOUT = 60.0
 EXIT_TIMEOUT = 60.0
+# How often a text is set before the test gives up.
+TYPE_ATTEMPTS = 3
 
 
 def windows_path(path):
@@ -162,10 +164,18 @@ class Ostrel:
         raise AssertionError(f"no enabled button {label!r} in {window.title!r}")
 
     def type_into(self, window, cls, text):
-        """Sets the text of the first visible control of class `cls`."""
+        """Sets the text of the first visible control of class `cls`, reads
+        it back and sets it again while it differs, a bounded number of
+        times."""
         current = self.refresh(window)
         control = next(c for c in current.controls if c.visible and c.cls == cls)
-        inspector("settext", control.hwnd, _hex(text))
+        got = None
+        for _ in range(TYPE_ATTEMPTS):
+            inspector("settext", control.hwnd, _hex(text))
+            got = _unescape(inspector("text", control.hwnd).rstrip("\r\n"))
+            if got == text:
+                return
+        raise AssertionError(f"set {text!r} {TYPE_ATTEMPTS} times, the field reads {got!r}")
 
     def gone(self, window, timeout=WINDOW_TIMEOUT):
         deadline = time.monotonic() + timeout
