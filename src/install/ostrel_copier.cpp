@@ -6,7 +6,7 @@
 #include "platform/folders.h"
 #include "platform/path_separator.h"
 
-wxIMPLEMENT_DYNAMIC_CLASS(OstrelCopier, wxObject);
+wxIMPLEMENT_DYNAMIC_CLASS(OstrelCopier, wxObject)
 
 namespace {
 // Tells the observer the installation has ended on every way out.

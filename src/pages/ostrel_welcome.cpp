@@ -15,7 +15,7 @@ namespace {
 constexpr int kRunFromCdId = 10001;
 }  // namespace
 
-wxIMPLEMENT_CLASS(OstrelWelcome, wxWizardPageSimple);
+wxIMPLEMENT_CLASS(OstrelWelcome, wxWizardPageSimple)
 
 wxBEGIN_EVENT_TABLE(OstrelWelcome, wxWizardPageSimple)
     EVT_BUTTON(kRunFromCdId, OstrelWelcome::OnRunFromCD)

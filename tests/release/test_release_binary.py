@@ -15,7 +15,10 @@ BINARY = Path(os.environ["OSTREL_BIN"])
 # Sonames every GTK 3 desktop has: the C library, GTK 3 and GDK, GLib and
 # its siblings, Pango, Cairo, GdkPixbuf, X11, libjpeg, libpng, zlib.
 ALLOWED = [
-    r"libc\.so\.6", r"libm\.so\.6", r"ld-linux-x86-64\.so\.2",  # the C library and its loader
+    # The C library and its loader; before glibc 2.34 libdl and libpthread
+    # were libraries of their own.
+    r"libc\.so\.6", r"libm\.so\.6", r"libdl\.so\.2", r"libpthread\.so\.0",
+    r"ld-linux-x86-64\.so\.2",
     r"libgtk-3\.so\.0", r"libgdk-3\.so\.0",
     r"lib(glib|gobject|gio|gthread|gmodule)-2\.0\.so\.0",
     r"libpango(cairo|ft2)?-1\.0\.so\.0",
