@@ -20,6 +20,8 @@ import tempfile
 import time
 import xml.etree.ElementTree as ElementTree
 
+from person import BARE_WAY, Person, SessionBus
+
 MIB = 1024 * 1024
 
 
@@ -398,6 +400,119 @@ def check_same_tree(source, destination):
                 raise RuntimeError(f"the engine did not copy {original} whole")
 
 
+# --- what the person installing sees ------------------------------------------
+
+
+def app_name_of(medium):
+    root = ElementTree.parse(os.path.join(medium, "config.xml")).getroot()
+    return next(e.text for e in root.iter() if e.tag.rsplit("}", 1)[-1] == "AppName")
+
+
+def as_medium(tree, sample):
+    """Makes `tree` a medium: the sample medium's configuration and picture
+    beside its files."""
+    for name in ("config.xml", "installer.jpg"):
+        shutil.copy(os.path.join(sample, name), os.path.join(tree, name))
+
+
+def check_menu_entries(home):
+    """Both menus have both entries: the program and the uninstaller."""
+    found = []
+    for menu in ("share", "system"):
+        for folder, _, files in os.walk(os.path.join(home, menu, "applications")):
+            found += [name for name in files if name.endswith(".desktop")]
+    if len(found) != 4:
+        raise RuntimeError(f"expected 4 menu entries, found {sorted(found)}")
+
+
+def bench_finish(report, programs, person, name, medium, scratch, runs, target_ratio,
+                 check=check_same_tree):
+    """Finish to the end box of the real program, against `cp -r` of the same
+    medium into the same file system, with the accessibility bus on and off."""
+    title = caption_of(medium)
+    app_name = app_name_of(medium)
+    destination = os.path.join(scratch, "finish")
+
+    def fresh():
+        remove(destination)
+        os.makedirs(destination)
+        settle()
+        return destination
+
+    def ours(program, bus_on):
+        seconds = person.install(program, medium, title, fresh(), bus_on)
+        check(medium, os.path.join(destination, app_name))
+        check_menu_entries(os.path.join(scratch, "home"))
+        return seconds
+
+    sides = {
+        "bus on": lambda: ours(programs["ostrel"], True),
+        "bus off": lambda: ours(programs["ostrel"], False),
+        "reference": lambda: run_cp(medium, os.path.join(fresh(), app_name)),
+    }
+    for other in ("release", "before"):
+        if other in programs:
+            sides[f"{other}, bus on"] = (lambda p: lambda: ours(p, True))(programs[other])
+            sides[f"{other}, bus off"] = (lambda p: lambda: ours(p, False))(programs[other])
+    # The warm-up: the bus-on runs come first, they find the buttons.
+    for side in sides.values():
+        side()
+    values, load = measured(f"{name}, Finish to end box", runs, sides)
+    remove(destination)
+    settle()
+    medians = {side: statistics.median(v) for side, v in values.items()}
+    for side in sides:
+        if side == "reference":
+            continue
+        ratio_values = {"ours": values[side], "reference": values["reference"]}
+        met = None if target_ratio is None else \
+            medians[side] <= target_ratio * medians["reference"]
+        target_text = "-" if target_ratio is None else f"<= {target_ratio:.2f}x"
+        report.add(f"{name}: Finish to end box, {side}", ratio_values, "s", target_text, met,
+                   {}, load)
+
+
+def bench_fixed_cost(report, programs, person, medium, scratch, runs):
+    """Finish to end box for the sample medium, against a bare wizard that
+    shows a message box when Finish is clicked."""
+    title = caption_of(medium)
+    picture = os.path.join(medium, "installer.jpg")
+    destination = os.path.join(scratch, "finish")
+
+    def fresh():
+        remove(destination)
+        os.makedirs(destination)
+        settle()
+        return destination
+
+    bare = [title, picture, "--box"]
+    sides = {}
+    for bus_on, mode in ((True, "bus on"), (False, "bus off")):
+        sides[mode] = (lambda b: lambda: person.install(programs["ostrel"], medium, title,
+                                                        fresh(), b))(bus_on)
+        if "before" in programs:
+            sides[f"before, {mode}"] = (lambda b: lambda: person.install(
+                programs["before"], medium, title, fresh(), b))(bus_on)
+        sides[f"reference, {mode}"] = (lambda b: lambda: person.install(
+            programs["minimal_wizard"], medium, title, None, b, way=BARE_WAY, args=bare))(bus_on)
+    for side in sides.values():
+        side()
+    values, load = measured("fixed cost, Finish to end box", runs, sides)
+    remove(destination)
+    medians = {side: statistics.median(v) for side, v in values.items()}
+    for mode in ("bus on", "bus off"):
+        ratio_values = {"ours": values[mode], "reference": values[f"reference, {mode}"]}
+        met = medians[mode] <= medians[f"reference, {mode}"] + 0.010
+        report.add(f"sample medium: Finish to end box, {mode} (ref: bare wizard's box)",
+                   ratio_values, "s", "<= ref + 10 ms", met, {}, load)
+        if "before" in programs:
+            before = {"ours": values[f"before, {mode}"], "reference": values[f"reference, {mode}"]}
+            report.add(f"sample medium: Finish to end box, before, {mode} (ref: bare wizard's box)",
+                       before, "s", "<= ref + 10 ms",
+                       medians[f"before, {mode}"] <= medians[f"reference, {mode}"] + 0.010, {},
+                       load)
+
+
 def xml_library_of(program):
     """The shared XML library that `program` loads, as the dynamic linker finds it."""
     result = subprocess.run(["ldd", program], capture_output=True, text=True, check=True)
@@ -408,34 +523,47 @@ def xml_library_of(program):
     return None
 
 
-def bench_startup(report, programs, medium, runs):
+def bench_startup(report, programs, medium, runs, bus):
+    """Start to wizard on screen, with the accessibility bus off and on; the
+    bare wizard is run the same way each time."""
     title = caption_of(medium)
     picture = os.path.join(medium, "installer.jpg")
     minimal = [programs["minimal_wizard"], title, picture]
-    sides = {
-        "ours": lambda: run_windowed(programs, title, medium, [programs["ostrel"]])[0],
-        "reference": lambda: run_windowed(programs, title, medium, minimal)[0],
-    }
-    if "release" in programs:
-        sides["release"] = lambda: run_windowed(programs, title, medium,
-                                                [programs["release"]])[0]
+    envs = {"bus off": bus.env(os.environ, False), "bus on": bus.env(os.environ, True)}
+    sides = {}
+    for mode, env in envs.items():
+        def windowed(argv, env=env):
+            return lambda: run_windowed(programs, title, medium, argv, env=env)[0]
+
+        sides[f"ours, {mode}"] = windowed([programs["ostrel"]])
+        sides[f"reference, {mode}"] = windowed(minimal)
+        if "release" in programs:
+            sides[f"release, {mode}"] = windowed([programs["release"]])
     # The bare wizard with the XML library and its dependencies loaded, which
     # any program reading the configuration pays before its first window.
     xml_library = xml_library_of(programs["ostrel"])
     if xml_library:
-        env = dict(os.environ, LD_PRELOAD=xml_library)
+        env = dict(envs["bus off"], LD_PRELOAD=xml_library)
         sides["bound"] = lambda: run_windowed(programs, title, medium, minimal, env=env)[0]
     for side in sides.values():
         side()
     values, load = measured("start-up", runs, sides)
     medians = {side: statistics.median(v) for side, v in values.items()}
-    report.add("start to wizard on screen", values, "s", "<= 1.15x",
-               medians["ours"] <= 1.15 * medians["reference"],
-               {"bound": "the bare wizard with the XML library loaded"}, load)
-    if "release" in values:
-        release = {"ours": values["release"], "reference": values["reference"]}
-        report.add("start to wizard on screen, release binary", release, "s", "<= 1.10x",
-                   medians["release"] <= 1.10 * medians["reference"], {}, load)
+    for mode in envs:
+        reference = values[f"reference, {mode}"]
+        ours = {"ours": values[f"ours, {mode}"], "reference": reference}
+        if mode == "bus off":
+            ours["bound"] = values.get("bound", reference)
+        report.add(f"start to wizard on screen, {mode}", ours, "s", "<= 1.15x",
+                   medians[f"ours, {mode}"] <= 1.15 * medians[f"reference, {mode}"],
+                   {"bound": "the bare wizard with the XML library loaded"}
+                   if mode == "bus off" and xml_library else {}, load)
+        if "release" in programs:
+            release = {"ours": values[f"release, {mode}"], "reference": reference}
+            report.add(f"start to wizard on screen, release binary, {mode}", release, "s",
+                       "<= 1.10x",
+                       medians[f"release, {mode}"] <= 1.10 * medians[f"reference, {mode}"], {},
+                       load)
 
 
 def xdotool(*args):
@@ -575,8 +703,12 @@ def main():
     parser.add_argument("--tmp", default=None, help="where to generate the workloads")
     parser.add_argument("--release", help="a release binary (dist/linux/ostrel) to time "
                         "in the start-up row too")
+    parser.add_argument("--before", help="an earlier build of ostrel, run beside this one in "
+                        "the Finish to end box rows")
     parser.add_argument("--only", default="", help="comma-separated subset: "
-                        "small,mid,large,sparse,walk,medium,startup,memory")
+                        "small,mid,large,sparse,walk,medium,startup,memory, and the Finish to "
+                        "end box rows finish-small,finish-mid,finish-large,finish-sparse,"
+                        "finish-fixed (finish: all five)")
     args = parser.parse_args()
 
     build = os.path.abspath(args.build)
@@ -590,16 +722,24 @@ def main():
     }
     if args.release:
         programs["release"] = os.path.abspath(args.release)
+    if args.before:
+        programs["before"] = os.path.abspath(args.before)
     for path in programs.values():
         if not os.access(path, os.X_OK):
             sys.exit(f"not built: {path}")
     if not os.environ.get("DISPLAY"):
         sys.exit("no X display")
+    finish_rows = {"finish-small", "finish-mid", "finish-large", "finish-sparse", "finish-fixed"}
     selected = set(filter(None, args.only.split(","))) or {
-        "small", "mid", "large", "sparse", "walk", "medium", "startup", "memory"}
+        "small", "mid", "large", "sparse", "walk", "medium", "startup", "memory", *finish_rows}
+    if "finish" in selected:
+        selected |= finish_rows
 
     work = tempfile.mkdtemp(prefix="ostrel-bench-", dir=args.tmp)
     report = Report()
+    # A private session bus, on which the accessibility bus is started the
+    # first time a program asks for it, as in a desktop session.
+    bus = SessionBus()
     try:
         medium = os.path.join(work, "medium")
         if args.medium:
@@ -642,6 +782,46 @@ def main():
             attempt(report, "5 GB sparse file", bench_sparse, report, programs, source, scratch,
                     args.runs, 2.0)
             remove(source)
+        person = Person(bus, scratch)
+        if "finish-fixed" in selected:
+            log("measuring Finish to end box for the sample medium")
+            attempt(report, "sample medium: Finish to end box", bench_fixed_cost, report,
+                    programs, person, medium, scratch, args.runs)
+        finishes = [
+            ("finish-small", "20,000 x 4 KiB in 200 folders", (200, 100, 4096), 0.80),
+            ("finish-mid", "200 x 1 MiB", (1, 200, MIB), None),
+            ("finish-large", "2 x 512 MiB", (1, 2, 512 * MIB), 1.00),
+        ]
+        for key, name, shape, target in finishes:
+            if key not in selected:
+                continue
+            log(f"generating {name} as a medium")
+            source = os.path.join(work, key)
+            make_tree(os.path.join(source, "files"), *shape)
+            as_medium(source, medium)
+            settle()
+            log(f"measuring {name}, Finish to end box")
+            attempt(report, f"{name}: Finish to end box", bench_finish, report, programs, person,
+                    name, source, scratch, args.runs, target)
+            remove(source)
+        if "finish-sparse" in selected:
+            log("generating a medium with a 5 GB sparse file")
+            source = os.path.join(work, "finish-sparse")
+            os.makedirs(source)
+            subprocess.run(["truncate", "-s", "5G", os.path.join(source, "sparse.img")],
+                           check=True)
+            as_medium(source, medium)
+
+            def holes_kept(medium_folder, installed):
+                check_same_tree(medium_folder, installed)
+                if blocks_of(installed) > blocks_of(medium_folder) + MIB:
+                    raise RuntimeError("the sparse file lost its holes")
+
+            log("measuring the sparse file, Finish to end box")
+            attempt(report, "5 GB sparse file: Finish to end box", bench_finish, report,
+                    programs, person, "5 GB sparse file", source, scratch, args.runs, 2.0,
+                    holes_kept)
+            remove(source)
         if "walk" in selected:
             log("generating 100,000 empty files for the walk")
             source = os.path.join(work, "walk")
@@ -658,7 +838,7 @@ def main():
         if "startup" in selected:
             log("measuring start to wizard on screen")
             attempt(report, "start to wizard on screen", bench_startup, report, programs, medium,
-                    2 * args.runs)
+                    2 * args.runs, bus)
         if "memory" in selected:
             log("generating 100,000 empty files")
             big_medium = os.path.join(work, "big-medium")
@@ -670,6 +850,7 @@ def main():
                     medium, big_medium, scratch, 3)
             remove(big_medium)
     finally:
+        bus.stop()
         shutil.rmtree(work, ignore_errors=True)
 
     print()

@@ -5,7 +5,8 @@
 # Ostrel uses. Sourced by scripts/deps after deps.sh.
 
 deps_windows_triplet=x86_64-w64-mingw32
-deps_windows_packages=(dpkg-dev cmake make nasm g++-mingw-w64-x86-64-posix mingw-w64-tools)
+deps_windows_packages=(dpkg-dev cmake make nasm g++-mingw-w64-x86-64-posix mingw-w64-tools
+    nlohmann-json3-dev)
 
 # The -posix compilers by name: the -win32 ones may own the plain names, and
 # their libstdc++ has no std::thread.
@@ -92,6 +93,16 @@ _deps_windows_build_wx() {
         make -j "$(deps_jobs)" >&2 && make install >&2)
 }
 
+# nlohmann-json is headers alone, the same on every system: Debian's
+# installed copy, in a prefix of its own so that the cross build sees
+# nothing else of /usr.
+_deps_windows_build_json() {
+    local prefix=$1
+    mkdir -p "$prefix/include" "$prefix/share/cmake"
+    cp -a /usr/include/nlohmann "$prefix/include/"
+    cp -a /usr/share/cmake/nlohmann_json "$prefix/share/cmake/"
+}
+
 # Prints the settings scripts/build-windows passes to CMake, one NAME=VALUE
 # a line.
 deps_target_main() {
@@ -124,7 +135,12 @@ deps_target_main() {
     wprefix="$(deps_build windows wxwidgets "$key" _deps_windows_build_wx "$wsrc" \
         "$zprefix" "$jprefix")"
 
-    printf 'OSTREL_WINDOWS_PREFIX=%s\n' "$xprefix;$wprefix;$jprefix;$zprefix"
+    local nv nprefix
+    nv="$(dpkg-query -W -f='${Version}' nlohmann-json3-dev)"
+    key="$(deps_key windows "$nv" "$(declare -f _deps_windows_build_json)")"
+    nprefix="$(deps_build windows nlohmann-json "$key" _deps_windows_build_json)"
+
+    printf 'OSTREL_WINDOWS_PREFIX=%s\n' "$xprefix;$wprefix;$jprefix;$zprefix;$nprefix"
     printf 'XercesC_DIR=%s\n' "$xprefix/cmake"
     printf 'wxWidgets_CONFIG_EXECUTABLE=%s\n' "$wprefix/bin/wx-config"
 }

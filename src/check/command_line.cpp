@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "ostrel_version.h"
+
 namespace {
 
 const wxCmdLineEntryDesc kOptions[] = {
@@ -40,9 +42,12 @@ const char* const kExplanation =
     "                line breaks at either end show; a key that is missing or\n"
     "                empty is named. An AppName or a ShortcutPath that would put\n"
     "                files or menu entries outside their folders makes\n"
-    "                config.xml unusable; one whose names the file system\n"
-    "                refuses (too long, say) leaves a folder or menu entry\n"
-    "                unmade.\n"
+    "                config.xml unusable, and so, on Windows, does one that\n"
+    "                breaks Windows' rules for names (<>:\"/\\|?* or control\n"
+    "                characters, CON, PRN, AUX, NUL, COM1-9, LPT1-9, a trailing\n"
+    "                dot or space, more than 255 characters); one whose names\n"
+    "                the file system refuses (too long, say) leaves a folder or\n"
+    "                menu entry unmade.\n"
     "  installer.jpg present and a JPEG the wizard's picture loader accepts. The\n"
     "                toolkit's JPEG handler decodes with the system's libjpeg;\n"
     "                ostrel-check, which does not load the window toolkit,\n"
@@ -50,6 +55,8 @@ const char* const kExplanation =
     "  EXEPath       the program it names is present, a regular file, executable\n"
     "                and installed (checked once config.xml is usable).\n"
     "  Uninstall.exe present, a regular file, executable and installed.\n"
+    "  autorun.inf   when the medium has one, the program its open= line offers\n"
+    "                in Windows' AutoPlay is present on the medium.\n"
     "  files         every file the wizard will not install, with why (hidden,\n"
     "                not a regular file, behind a link to a folder, unreadable),\n"
     "                and the number of files and bytes it will install.\n"
@@ -114,5 +121,5 @@ CheckOptions ParseCommandLine(const wxArrayString& arguments) {
 wxString HelpText() {
     wxCmdLineParser parser(kOptions);
     parser.SetSwitchChars("-");
-    return parser.GetUsageString() + kExplanation;
+    return parser.GetUsageString() + kExplanation + "\nostrel-check " OSTREL_VERSION "\n";
 }

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "check/autorun_check.h"
 #include "check/jpeg_check.h"
 #include "platform/file_facts.h"
 
@@ -121,6 +122,7 @@ void CheckMedium(const wxString& folder, const wxString& exePath, CheckReport& r
     report.files.push_back(CheckPicture(folder));
     if (!exePath.empty()) report.files.push_back(CheckProgram("EXEPath", folder, exePath, listing));
     report.files.push_back(CheckProgram("Uninstall.exe", folder, "Uninstall.exe", listing));
+    for (const MediumFile& autorun : CheckAutorun(folder)) report.files.push_back(autorun);
 
     report.skipped = listing.skipped;
     report.installedFiles = listing.installed.size();

@@ -3,6 +3,8 @@
 #include <wx/filename.h>
 #include <wx/tokenzr.h>
 
+#include "platform/file_name_rules.h"
+
 namespace {
 
 bool HoldsSeparator(const wxString& value) {
@@ -24,6 +26,8 @@ wxString AppNameProblem(const wxString& appName) {
         return wxString::Format("AppName \"%s\" names no folder of its own", appName);
     }
     if (HoldsSeparator(appName)) return "AppName holds a path separator";
+    const wxString forbidden = ForbiddenNameProblem(appName);
+    if (!forbidden.empty()) return "AppName cannot name a folder here: " + forbidden;
     return wxString();
 }
 
@@ -31,7 +35,12 @@ wxString ShortcutPathProblem(const wxString& shortcutPath) {
     if (IsAbsolute(shortcutPath)) return "ShortcutPath is an absolute path";
     wxStringTokenizer levels(shortcutPath, wxFileName::GetPathSeparators(), wxTOKEN_STRTOK);
     while (levels.HasMoreTokens()) {
-        if (levels.GetNextToken() == "..") return "ShortcutPath holds a \"..\" level";
+        const wxString level = levels.GetNextToken();
+        if (level == "..") return "ShortcutPath holds a \"..\" level";
+        const wxString forbidden = level == "." ? wxString() : ForbiddenNameProblem(level);
+        if (!forbidden.empty()) {
+            return "ShortcutPath's level \"" + level + "\" cannot name a folder here: " + forbidden;
+        }
     }
     return wxString();
 }

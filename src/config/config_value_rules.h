@@ -2,7 +2,8 @@
 
 #include <wx/string.h>
 
-// Values that would make the installation write outside its folders. Each
+// Values that would make the installation write outside its folders, or
+// name a folder this system forbids outright (Windows' reserved names). Each
 // function returns why the value cannot be used, or an empty text when it
 // can.
 

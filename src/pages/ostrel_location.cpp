@@ -42,6 +42,13 @@ OstrelLocation::OstrelLocation(wxWizard* wizard)
 
     SetSizer(sizer);
     sizer->Fit(this);
+
+    // While the user picks a folder, the installation's first sight is
+    // loaded, so that Finish does not wait for it.
+    Bind(wxEVT_WIZARD_PAGE_SHOWN, [this](wxWizardEvent& event) {
+        event.Skip();
+        if (event.GetPage() == this) CallAfter([] { ProgressDialogObserver::Prepare(); });
+    });
 }
 
 wxString OstrelLocation::GetDefaultLocation() { return ProgramFilesFolder(); }

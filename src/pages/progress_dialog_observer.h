@@ -8,16 +8,18 @@
 
 #include "install/copy_observer.h"
 
+class wxGauge;
 class wxGenericProgressDialog;
 
 // Shows an installation to the user: the hourglass for the whole of it and
-// an application-modal progress dialog during the copy. The dialog is
-// repainted no more often than a person can see, because each repaint costs
-// more than copying a small file; each repaint also serves the window system.
+// an application-modal progress dialog during the copy. The dialog paints
+// itself when it is made and is repainted no more often than a person can
+// follow, because each repaint costs more than copying many small files and
+// takes a core from the copy; each repaint also serves the window system.
 class ProgressDialogObserver : public CopyObserver {
   public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
-    static constexpr std::chrono::milliseconds kRepaintInterval = kProgressInterval;
+    static constexpr std::chrono::milliseconds kRepaintInterval{100};
 
     // What reached the dialog during the last copy.
     struct Stats {
@@ -31,6 +33,11 @@ class ProgressDialogObserver : public CopyObserver {
     explicit ProgressDialogObserver(Clock clock = std::chrono::steady_clock::now);
     ~ProgressDialogObserver() override;
 
+    // Loads what an installation shows first (the hourglass comes from the
+    // cursor theme), so that Finish does not wait for it; call it while the
+    // user is still on the last page.
+    static void Prepare();
+
     void OnInstallBegin() override;
     void OnCopyBegin(int count) override;
     void OnCopyProgress(int done) override;
@@ -40,9 +47,12 @@ class ProgressDialogObserver : public CopyObserver {
     const Stats& GetStats() const { return m_stats; }
 
   private:
+    void Repaint(int done);
+
     Clock m_clock;
     std::unique_ptr<wxBusyCursor> m_busy;
     std::unique_ptr<wxGenericProgressDialog> m_dialog;
+    wxGauge* m_gauge = nullptr;
     std::chrono::steady_clock::time_point m_lastUpdate;
     Stats m_stats;
 };

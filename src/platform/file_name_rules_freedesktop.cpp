@@ -16,3 +16,6 @@ wxString FileNameProblem(const wxString& name) {
     }
     return wxString();
 }
+
+// Only "/" is forbidden everywhere, and the escape rules refuse it already.
+wxString ForbiddenNameProblem(const wxString&) { return wxString(); }

@@ -34,3 +34,6 @@ wxString FileNameProblem(const wxString& name) {
     }
     return wxString();
 }
+
+// Windows' rules hold on every volume it writes: the same as above.
+wxString ForbiddenNameProblem(const wxString& name) { return FileNameProblem(name); }

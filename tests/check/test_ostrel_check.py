@@ -1,7 +1,11 @@
 """Runs the built ostrel-check on fixture media, as a publisher would, and
 checks what it prints (text and JSON), the files it lists and its exit
 status. Each fixture under data/check/ holds only what differs from the
-good medium in data/check/base/; FIFOs and links are made here."""
+good medium in data/check/base/; FIFOs and links are made here.
+
+The same table runs against ostrel-check.exe under Wine when
+OSTREL_CHECK_WINE names Wine: rows that differ on Windows say so, rows that
+Windows cannot have (FIFOs, permission bits) are skipped there."""
 
 import json
 import os
@@ -15,6 +19,10 @@ import pytest
 
 DATA = Path(os.environ.get("OSTREL_TEST_DATA", Path(__file__).parents[1] / "data")) / "check"
 BIN = os.environ.get("OSTREL_CHECK_BIN", "ostrel-check")
+WINE = os.environ.get("OSTREL_CHECK_WINE", "")
+WINDOWS = bool(WINE)
+linux_only = pytest.mark.skipif(WINDOWS, reason="Windows has no such file or permission")
+VERSION = os.environ.get("OSTREL_VERSION", "")
 
 # The base medium's files that the wizard installs.
 BASE_FILES = ["Uninstall.exe", "bin/probe-clock", "config.xml", "data/readme.txt",
@@ -38,9 +46,16 @@ def set_value(root, key, value):
     config.write_text(text, encoding="utf-8")
 
 
+def native(path):
+    """The name the checker's system gives a path (Wine's Z: drive on Windows)."""
+    return "Z:" + str(Path(path).resolve()).replace("/", "\\") if WINDOWS else str(path)
+
+
 def check(folder, *args, cwd=None):
-    args = list(args) + ([str(folder)] if folder is not None else [])
-    return subprocess.run([BIN, *args], capture_output=True, text=True, cwd=cwd, timeout=60)
+    args = list(args) + ([native(folder)] if folder is not None else [])
+    command = [WINE, BIN] if WINDOWS else [BIN]
+    return subprocess.run([*command, *args], capture_output=True, text=True, cwd=cwd, timeout=120,
+                          stdin=subprocess.DEVNULL)
 
 
 def check_json(folder):
@@ -63,7 +78,7 @@ CONFIG_CASES = [
                        r"xsi:noNamespaceSchemaLocation"]),
     ("forbidden_element", 1, [r"^config\.xml:14:\d+: error: .*Version"]),
     ("not_well_formed", 1, [r"^config\.xml:18:\d+: fatal error: .*"]),
-    ("external_dtd_fault", 1, [r"^grammar/setup\.dtd:5:1: fatal error: .*LicenseText"]),
+    ("external_dtd_fault", 1, [r"^grammar[/\\]setup\.dtd:5:1: fatal error: .*LicenseText"]),
 ]
 
 
@@ -142,6 +157,9 @@ def test_values_that_escape_their_folders_are_refused(tmp_path, key, value):
 
 
 @pytest.mark.parametrize("key, value, reason", [
+    # 251 characters make a folder, but not "<AppName>.lnk" (255 at most).
+    ("AppName", "A" * 252, r'the menu entry "A{252}\.lnk": it is 256 characters long'),
+] if WINDOWS else [
     # 250 bytes make a folder, but not "<AppName>.desktop" (258).
     ("AppName", "A" * 250, r'the menu entry "A{250}\.desktop": it is 258 bytes long'),
     ("AppName", "é" * 128, r"the install folder's name: it is 256 bytes long"),
@@ -158,6 +176,41 @@ def test_names_the_file_system_refuses(tmp_path, key, value, reason):
     _, report = check_json(root)
     assert [u["key"] for u in report["config"]["unusable_values"]] == [key]
     assert report["config"]["usable"]
+
+
+@pytest.mark.parametrize("key, value, linux, windows", [
+    # key, value (XML text), exit status on Linux, on Windows
+    ("AppName", "CON", 0, 1),
+    ("AppName", "aux.txt", 0, 1),
+    ("AppName", "com1", 0, 1),
+    ("AppName", "COM10", 0, 0),
+    ("AppName", "CONSOLE", 0, 0),
+    ("AppName", "Probe: Clock", 0, 1),
+    ("AppName", "Probe &lt;Clock&gt;", 0, 1),
+    ("AppName", "Probe\tClock", 0, 1),
+    ("AppName", "Probe Clock.", 0, 1),
+    ("AppName", "Probe Clock ", 0, 1),
+    ("ShortcutPath", "Tools/LPT9", 0, 1),
+    ("ShortcutPath", "Tools/a|b/Clocks", 0, 1),
+    ("ShortcutPath", "Tools/./Clocks", 0, 0),
+    # Too long for a name on both: refused on Windows, unmade on Linux.
+    ("ShortcutPath", "Tools/" + "B" * 256, 2, 1),
+])
+def test_windows_name_rules(tmp_path, key, value, linux, windows):
+    """Windows forbids these names on every volume, so the wizard refuses
+    them there as it refuses a value that escapes its folder; Linux takes
+    them."""
+    root = make_medium(tmp_path)
+    set_value(root, key, value)
+    status = windows if WINDOWS else linux
+    done = check(root)
+    assert done.returncode == status, done.stdout
+    _, report = check_json(root)
+    refused = [r["key"] for r in report["config"]["refused_values"]]
+    assert refused == ([key] if status == 1 else [])
+    if status == 1:
+        assert re.search(rf'^config\.xml: error: {key} ".*": {key}.* cannot name a folder here: ',
+                         done.stdout, re.M), done.stdout
 
 
 def test_grammar_at_a_network_address_is_refused_without_waiting(tmp_path):
@@ -202,8 +255,10 @@ def test_clean_medium_counts_every_installed_file(tmp_path):
 
 
 @pytest.mark.parametrize("fixture, role, state, detail", [
-    ("missing_program", 'EXEPath "bin/probe-clock-2"', "missing", "No such file or directory"),
-    ("uninstaller_not_executable", "Uninstall.exe", "not executable", ""),
+    ("missing_program", 'EXEPath "bin/probe-clock-2"', "missing",
+     "" if WINDOWS else "No such file or directory"),
+    pytest.param("uninstaller_not_executable", "Uninstall.exe", "not executable", "",
+                 marks=linux_only),
     ("text_as_jpeg", "installer.jpg", "not a loadable JPEG", "Not a JPEG file"),
 ])
 def test_files_the_wizard_relies_on(tmp_path, fixture, role, state, detail):
@@ -216,6 +271,39 @@ def test_files_the_wizard_relies_on(tmp_path, fixture, role, state, detail):
     assert state in [f["state"] for f in report["files"]]
 
 
+AUTORUN_CASES = [
+    # autorun.inf's name and bytes, files made beside it, the line the report holds
+    ("autorun.inf", b"[autorun]\r\nopen=Setup.exe\r\nicon=Setup.exe\r\nlabel=Probe\r\n",
+     ["Setup.exe"], 0, r'autorun\.inf open= "Setup\.exe": +fine$'),
+    ("autorun.inf", b"[autorun]\r\nopen=Setup.exe\r\n", [], 2,
+     r'autorun\.inf open= "Setup\.exe": +missing: .+'),
+    # Quoted, with a backslash and arguments.
+    ("autorun.inf", b'[autorun]\r\nopen="tools\\setup tool.exe" /quiet\r\n',
+     ["tools/setup tool.exe"], 0, r'autorun\.inf open= "tools(/|\\\\)setup tool\.exe": +fine$'),
+    # Windows' names are without case; an open= of another section does not count.
+    ("AUTORUN.INF", "[other]\r\nopen=Setup.exe\r\n[AutoRun]\r\n; comment\r\nOPEN = Start.exe\r\n"
+     .encode("utf-16"), ["Setup.exe"], 2, r'AUTORUN\.INF open= "Start\.exe": +missing: .+'),
+    ("autorun.inf", b"[autorun]\nopen=bin\n", [], 2,
+     r'autorun\.inf open= "bin": +not a regular file'),
+]
+
+
+@pytest.mark.parametrize("inf, text, present, status, line", AUTORUN_CASES,
+                         ids=["present", "missing", "quoted with arguments", "utf-16 any case",
+                              "a folder"])
+def test_autorun_program_of_a_cd(tmp_path, inf, text, present, status, line):
+    root = make_medium(tmp_path)
+    (root / inf).write_bytes(text)
+    for name in present:
+        (root / name).parent.mkdir(exist_ok=True)
+        shutil.copy2(root / "Uninstall.exe", root / name)
+    done = check(root)
+    assert done.returncode == status, done.stdout
+    assert re.search(rf"^  {line}", done.stdout, re.M), done.stdout
+    _, report = check_json(root)
+    assert report["files"][-1]["role"] == f"{inf} open="
+
+
 def test_program_that_the_copy_leaves_out(tmp_path):
     """The menu entry starts the installed copy: a program present on the
     medium but left out of the copy is as good as missing."""
@@ -223,14 +311,15 @@ def test_program_that_the_copy_leaves_out(tmp_path):
     shutil.copy2(root / "bin/probe-clock", root / "bin/.probe-clock")
     (root / "tools").mkdir()
     shutil.copy2(root / "bin/probe-clock", root / "tools/probe-clock")
-    (root / "linked").symlink_to("tools")
     rows = [
-        ("bin/.probe-clock", r"not installed: bin/\.probe-clock: hidden"),
-        ("linked/probe-clock", r"not installed: linked: link to a folder"),
+        ("bin/.probe-clock", r"not installed: bin\S{1,2}\.probe-clock: hidden"),
         ("bin", r"not a regular file: it is a folder"),
         ("./bin//probe-clock", r"fine$"),
         ("tools/../bin/probe-clock", r"fine$"),
     ]
+    if not WINDOWS:  # Wine shows a link to a folder as the folder
+        (root / "linked").symlink_to("tools")
+        rows.append(("linked/probe-clock", r"not installed: linked: link to a folder"))
     for exe_path, expected in rows:
         set_value(root, "EXEPath", exe_path)
         done = check(root)
@@ -238,6 +327,7 @@ def test_program_that_the_copy_leaves_out(tmp_path):
                          re.M), f"{exe_path}:\n{done.stdout}"
 
 
+@linux_only
 def test_files_that_will_not_be_installed_are_listed_with_why(tmp_path):
     root = make_medium(tmp_path, "hidden_files")
     os.mkfifo(root / "data/pipe")
@@ -265,6 +355,7 @@ def test_files_that_will_not_be_installed_are_listed_with_why(tmp_path):
     assert report["installs"]["files"] == 7
 
 
+@linux_only
 def test_unreadable_folder_is_listed():
     # Root reads every folder, so as root the check runs as nobody, on a
     # medium nobody may walk to.
@@ -299,7 +390,7 @@ def test_folder_defaults_to_the_current_one(tmp_path):
     here = check(None, cwd=root)
     there = check(root)
     assert here.returncode == there.returncode == 0
-    assert here.stdout.replace("in .\n", f"in {root}\n", 1) == there.stdout
+    assert here.stdout.replace("in .\n", f"in {native(root)}\n", 1) == there.stdout
 
 
 @pytest.mark.parametrize("args, status", [
@@ -317,12 +408,25 @@ def test_usage(args, status):
         assert "Usage: ostrel-check" in done.stdout
         for word in ["--json", "FOLDER", "Exit status", "libjpeg", "64"]:
             assert word in done.stdout
+        # The version the build sets.
+        assert done.stdout.rstrip().splitlines()[-1] == f"ostrel-check {VERSION}"
         assert done.stderr == ""
     else:
         assert done.stdout == ""
         assert "ostrel-check --help" in done.stderr
 
 
+@pytest.mark.skipif(not WINDOWS, reason="the Windows program")
+def test_windows_console_program_without_window_toolkit():
+    headers = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", BIN], capture_output=True,
+                             text=True, check=True).stdout
+    assert re.search(r"^Subsystem\s+00000003\s+\(Windows CUI\)", headers, re.M)
+    dlls = {d.lower() for d in re.findall(r"DLL Name: (\S+)", headers)}
+    # The toolkit's window part would need the common controls.
+    assert "comctl32.dll" not in dlls and "uxtheme.dll" not in dlls, dlls
+
+
+@pytest.mark.skipif(WINDOWS, reason="a Linux program")
 def test_links_no_window_toolkit():
     libraries = subprocess.run(["ldd", shutil.which(BIN) or BIN], capture_output=True,
                                text=True, check=True).stdout

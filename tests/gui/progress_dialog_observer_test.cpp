@@ -15,9 +15,9 @@ wxGenericProgressDialog* FindProgressDialog() {
 }
 }  // namespace
 
-// The dialog sees the first value at once and then at most one value per
+// The dialog shows the start when it is made, then at most one value per
 // interval, and never its maximum, which would make it wait for the user.
-TEST(ProgressDialog, RepaintsTheFirstFileThenAtMostOncePerInterval) {
+TEST(ProgressDialog, ShowsTheStartThenRepaintsAtMostOncePerInterval) {
     using std::chrono::milliseconds;
     std::chrono::steady_clock::time_point now{};
     ProgressDialogObserver observer([&] { return now; });
@@ -36,8 +36,8 @@ TEST(ProgressDialog, RepaintsTheFirstFileThenAtMostOncePerInterval) {
         int ms;
         bool repainted;
     };
-    const Tick ticks[] = {{0, true},   {10, false}, {49, false}, {50, true},   {60, false},
-                          {99, false}, {100, true}, {400, true}, {401, false}, {1000, false}};
+    const Tick ticks[] = {{0, false},   {10, false}, {99, false}, {100, true},  {150, false},
+                          {199, false}, {200, true}, {400, true}, {401, false}, {1000, false}};
     int expectedUpdates = 0;
     int expectedValue = -1;
     for (int index = 0; index < 10; ++index) {

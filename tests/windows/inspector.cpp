@@ -12,6 +12,8 @@
 //   inspector resources PATH-HEX an executable's resources: "type N" for
 //                                every type, "icon WxH BITS" for every
 //                                entry of every icon group, then
+//                                "version KEY\tVALUE" for the version
+//                                resource's fixed numbers and texts, then
 //                                "manifest" and the manifest's text
 //
 // Output is UTF-8; control characters in texts are written as \n, \t, \\.
@@ -202,7 +204,34 @@ BOOL CALLBACK PrintManifest(HMODULE module, LPCWSTR type, LPWSTR name, LONG_PTR)
     return TRUE;
 }
 
+// Read back the way Windows' Properties read it, not from the raw resource.
+void PrintVersion(const std::wstring& path) {
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
+    if (size == 0) return;
+    std::vector<unsigned char> data(size);
+    if (!GetFileVersionInfoW(path.c_str(), 0, size, data.data())) return;
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    if (VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) && fixed) {
+        Write("version fixed\t" + std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." +
+              std::to_string(LOWORD(fixed->dwFileVersionMS)) + "." +
+              std::to_string(HIWORD(fixed->dwFileVersionLS)) + "." +
+              std::to_string(LOWORD(fixed->dwFileVersionLS)));
+    }
+    for (const wchar_t* key : {L"FileDescription", L"FileVersion", L"ProductName",
+                               L"ProductVersion", L"LegalCopyright", L"OriginalFilename"}) {
+        wchar_t* value = nullptr;
+        const std::wstring query = std::wstring(L"\\StringFileInfo\\040904B0\\") + key;
+        if (VerQueryValueW(data.data(), query.c_str(), reinterpret_cast<void**>(&value), &length) &&
+            value) {
+            Write("version " + Utf8(key) + "\t" + Escaped(value));
+        }
+    }
+}
+
 int PrintResources(const std::wstring& path) {
+    PrintVersion(path);
     HMODULE module = LoadLibraryExW(path.c_str(), nullptr,
                                     LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     if (!module) return 1;

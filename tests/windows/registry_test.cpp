@@ -97,22 +97,45 @@ TEST(ProgramsFolders, ParentsOfTheTwoStartupFolders) {
     }
 }
 
-TEST(ProgramFiles, TheRegistryValueOrEmpty) {
-    {
+// Without administrator rights a setup program cannot make folders in
+// Program Files: the default is then the user's own programs folder.
+TEST(ProgramFiles, TheRegistryValueWhereAFolderCanBeMadeElseTheUsersOwn) {
+    wchar_t local[MAX_PATH] = L"";
+    ASSERT_NE(GetEnvironmentVariableW(L"LOCALAPPDATA", local, MAX_PATH), 0u);
+    const wxString own = wxString(local) + "\\Programs";
+
+    TempFolder tmp;
+    WriteFile(tmp / "a file", "x");
+    const struct {
+        const char* label;
+        std::wstring value;  // empty: no value
+        bool usable;
+    } cases[] = {
+        {"a folder that takes new folders", (tmp / "Programme ü").wstring(), true},
+        {"a folder that does not exist", (tmp / "missing").wstring(), false},
+        {"a file", (tmp / "a file").wstring(), false},
+        {"no value", L"", false},
+    };
+    fs::create_directories(tmp / "Programme ü");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
         TestKey machine;
-        SetText(machine.Sub(kCurrentVersion), L"ProgramFilesDir", L"E:\\Programme ü");
+        const HKEY version = machine.Sub(kCurrentVersion);
+        if (!c.value.empty()) SetText(version, L"ProgramFilesDir", c.value);
         const RootOverride lm(HKEY_LOCAL_MACHINE, machine.get());
         ASSERT_TRUE(lm.ok());
-        EXPECT_EQ(ProgramFilesFolder(), wxString(L"E:\\Programme ü"));
+        const wxString folder = ProgramFilesFolder();
+        if (c.usable) {
+            EXPECT_EQ(folder, wxString(c.value));
+        } else {
+            EXPECT_TRUE(folder.IsSameAs(own, false)) << folder;
+        }
     }
-    {
-        TestKey machine;
-        machine.Sub(kCurrentVersion);
-        const RootOverride lm(HKEY_LOCAL_MACHINE, machine.get());
-        EXPECT_EQ(ProgramFilesFolder(), wxString());
-    }
-    // The system's own value names a folder that exists.
-    const wxString real = ProgramFilesFolder();
-    EXPECT_FALSE(real.empty());
-    EXPECT_NE(GetFileAttributesW(real.wc_str()), INVALID_FILE_ATTRIBUTES) << real;
+    // The trial folder is gone again.
+    EXPECT_EQ(TreeOf(tmp.path()), (std::set<std::string>{"Programme ü/", "a file"}));
+
+    // Wine's own value: its Program Files take new folders.
+    std::wstring real;
+    ASSERT_TRUE(ReadRegistryText(HKEY_LOCAL_MACHINE, kCurrentVersion, L"ProgramFilesDir", real));
+    EXPECT_EQ(ProgramFilesFolder(), wxString(real));
 }

@@ -18,6 +18,8 @@ WINE = shutil.which("wine") or "wine"
 EXE = os.environ.get("OSTREL_EXE", "")
 INSPECTOR = os.environ.get("OSTREL_INSPECTOR", "")
 MARKER = os.environ.get("OSTREL_MARKER", "")
+CHECK_EXE = os.environ.get("OSTREL_CHECK_EXE", "")
+VERSION = os.environ.get("OSTREL_VERSION", "")
 DATA = Path(os.environ.get("OSTREL_TEST_DATA", Path(__file__).parents[2] / "data")) / "wine"
 SHOTS = Path.cwd() / "wine-screenshots"
 
@@ -115,10 +117,10 @@ def screen():
 class Ostrel:
     """One run of ostrel.exe, from its start to its end."""
 
-    def __init__(self, medium):
+    def __init__(self, medium, exe=None):
         self.medium = medium
         self._output = tempfile.TemporaryFile()
-        self.proc = subprocess.Popen([WINE, EXE], cwd=medium, stdin=subprocess.DEVNULL,
+        self.proc = subprocess.Popen([WINE, exe or EXE], cwd=medium, stdin=subprocess.DEVNULL,
                                      stdout=self._output, stderr=subprocess.STDOUT)
         self.seen = []  # window titles in the order they first appeared
 
@@ -217,7 +219,7 @@ def pytest_runtest_makereport(item, call):
 @pytest.fixture(scope="session", autouse=True)
 def programs_needed():
     for name, value in (("OSTREL_EXE", EXE), ("OSTREL_INSPECTOR", INSPECTOR),
-                        ("OSTREL_MARKER", MARKER)):
+                        ("OSTREL_MARKER", MARKER), ("OSTREL_CHECK_EXE", CHECK_EXE)):
         if not value or not Path(value).is_file():
             pytest.fail(f"{name} must name the built program")
 
@@ -268,8 +270,8 @@ def medium(tmp_path):
 def ostrel():
     runs = []
 
-    def start(medium):
-        run = Ostrel(medium)
+    def start(medium, exe=None):
+        run = Ostrel(medium, exe)
         runs.append(run)
         return run
     yield start

@@ -5,8 +5,9 @@ import re
 
 import pytest
 
-from conftest import (APP, CAPTION, EXE, SHORTCUTS, inspector, programs_folders, read_link,
-                      screenshot, to_destination_page, wait_for_file, windows_path, _hex)
+from conftest import (APP, CAPTION, CHECK_EXE, EXE, SHORTCUTS, VERSION, inspector,
+                      programs_folders, read_link, screenshot, to_destination_page,
+                      wait_for_file, windows_path, _hex)
 
 COMPLETED = "The installation has been successfully completed."
 # What the medium holds less the file Wine marks hidden (its name begins with a dot).
@@ -120,15 +121,44 @@ def test_disagree_then_yes_quits_without_installing(medium, menus, ostrel):
     assert not any(f.joinpath(SHORTCUTS[0]).exists() for f in menus)
 
 
-def test_the_executable_carries_its_icon_and_manifest_and_nothing_else():
-    lines = inspector("resources", _hex(windows_path(EXE))).splitlines()
-    manifest = "\n".join(lines[lines.index("manifest") + 1:])
-    head = lines[:lines.index("manifest")]
-    # RT_ICON, RT_GROUP_ICON and RT_MANIFEST: no menu, no other bitmaps or icons.
-    assert sorted(line for line in head if line.startswith("type ")) == [
-        "type 14", "type 24", "type 3"]
-    assert sorted(line for line in head if line.startswith("icon ")) == [
-        "icon 16x16 4", "icon 32x32 4"]
+def resources(path):
+    """(resource types, icon entries, version texts, manifest) of an executable."""
+    lines = inspector("resources", _hex(windows_path(path))).splitlines()
+    head = lines[:lines.index("manifest")] if "manifest" in lines else lines
+    manifest = "\n".join(lines[len(head) + 1:])
+    types = sorted(line for line in head if line.startswith("type "))
+    icons = sorted(line for line in head if line.startswith("icon "))
+    version = dict(line[len("version "):].split("\t", 1) for line in head
+                   if line.startswith("version "))
+    return types, icons, version, manifest
+
+
+@pytest.mark.parametrize("program, description", [
+    (EXE, "Ostrel setup wizard"),
+    (CHECK_EXE, "Ostrel medium checker"),
+], ids=["ostrel", "ostrel-check"])
+def test_the_executables_carry_their_version(program, description):
+    _, _, version, manifest = resources(program)
+    assert version == {
+        "fixed": VERSION + ".0",
+        "FileDescription": description,
+        "FileVersion": VERSION,
+        "ProductName": "Ostrel",
+        "ProductVersion": VERSION,
+        "LegalCopyright": version.get("LegalCopyright", "-"),
+        "OriginalFilename": program.rsplit("/", 1)[-1],
+    }
+    assert re.fullmatch(r"Copyright \(C\) \d{4} .+", version["LegalCopyright"])
+    # Neither asks for administrator rights.
+    assert 'requestedExecutionLevel level="asInvoker"' in manifest
+
+
+def test_the_wizard_carries_its_icon_manifest_and_version_and_nothing_else():
+    types, icons, _, manifest = resources(EXE)
+    # RT_ICON, RT_GROUP_ICON, RT_VERSION and RT_MANIFEST: no menu, no other
+    # bitmaps or icons.
+    assert types == ["type 14", "type 16", "type 24", "type 3"]
+    assert icons == ["icon 16x16 4", "icon 32x32 4"]
     assert 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' in manifest
     assert 'requestedExecutionLevel level="asInvoker"' in manifest
     assert "PerMonitorV2" in manifest
