@@ -8,10 +8,15 @@
 # Sourced by scripts/deps after deps.sh and roots.sh.
 
 deps_linux_suite=bullseye
-# The release's build root. A build step that needs another tool adds its
-# Debian package here (a new list makes a new root, once).
+# The release's build root: the toolchain and the libraries the dependency
+# builds compile against (these decide their results, so they are part of
+# their keys), then what building Ostrel itself needs on top. A build step
+# that needs another tool adds its Debian package to the second list (a new
+# list makes a new root, once; the dependency builds stay).
 deps_linux_build_packages=(g++ make cmake pkg-config libgtk-3-dev libjpeg-dev
-    libpng-dev zlib1g-dev libx11-dev nlohmann-json3-dev)
+    libpng-dev zlib1g-dev libx11-dev)
+# nlohmann-json for ostrel-check, gettext for the catalogues built in.
+deps_linux_release_packages=(nlohmann-json3-dev gettext)
 # On the host: unpacking the sources and making the root.
 deps_linux_host_packages=(dpkg-dev mmdebstrap)
 
@@ -58,7 +63,8 @@ _deps_linux_build_wx() {
 
 # Prints the release's build root, made once.
 deps_linux_build_root() {
-    roots_make release-build "$deps_linux_suite" lean "${deps_linux_build_packages[@]}"
+    roots_make release-build "$deps_linux_suite" lean "${deps_linux_build_packages[@]}" \
+        "${deps_linux_release_packages[@]}"
 }
 
 # deps_linux_in_root ROOT FUNCTION ARGS...: runs one of the builders above
@@ -82,16 +88,17 @@ deps_target_main() {
     xv="$(deps_source_version xerces-c libxerces-c-dev)"
     wv="$(deps_source_version wxwidgets3.2 libwxgtk3.2-dev)"
     broot="$(deps_linux_build_root)"
+    local toolchain=("$deps_linux_suite" "${deps_linux_build_packages[@]}")
 
     xsrc="$(deps_source xerces-c "$xv")"
     key="$(deps_key linux "$xv" "${deps_linux_xerces_options[@]}" \
-        "$(declare -f _deps_linux_build_xerces)" "$broot")"
+        "$(declare -f _deps_linux_build_xerces)" "${toolchain[@]}")"
     xprefix="$(deps_build linux xerces-c "$key" \
         deps_linux_in_root "$broot" _deps_linux_build_xerces "$xsrc")"
 
     wsrc="$(deps_source wxwidgets3.2 "$wv")"
     key="$(deps_key linux "$wv" "${deps_linux_wx_options[@]}" \
-        "$(declare -f _deps_linux_build_wx)" "$broot")"
+        "$(declare -f _deps_linux_build_wx)" "${toolchain[@]}")"
     wprefix="$(deps_build linux wxwidgets "$key" \
         deps_linux_in_root "$broot" _deps_linux_build_wx "$wsrc")"
 
@@ -99,5 +106,7 @@ deps_target_main() {
     printf 'XercesC_INCLUDE_DIR=%s\n' "$xprefix/include"
     printf 'XercesC_LIBRARY=%s\n' "$xprefix/lib/libxerces-c.a"
     printf 'wxWidgets_CONFIG_EXECUTABLE=%s\n' "$wprefix/bin/wx-config"
+    # The toolkit's translations, from the same source as the library.
+    printf 'OSTREL_WX_LOCALE_DIR=%s\n' "$wsrc/locale"
     printf 'BUILD_ROOT=%s\n' "$broot"
 }

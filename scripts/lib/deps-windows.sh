@@ -6,7 +6,7 @@
 
 deps_windows_triplet=x86_64-w64-mingw32
 deps_windows_packages=(dpkg-dev cmake make nasm g++-mingw-w64-x86-64-posix mingw-w64-tools
-    nlohmann-json3-dev)
+    nlohmann-json3-dev gettext)
 
 # The -posix compilers by name: the -win32 ones may own the plain names, and
 # their libstdc++ has no std::thread.
@@ -143,4 +143,6 @@ deps_target_main() {
     printf 'OSTREL_WINDOWS_PREFIX=%s\n' "$xprefix;$wprefix;$jprefix;$zprefix;$nprefix"
     printf 'XercesC_DIR=%s\n' "$xprefix/cmake"
     printf 'wxWidgets_CONFIG_EXECUTABLE=%s\n' "$wprefix/bin/wx-config"
+    # The toolkit's translations, from the same source as the library.
+    printf 'OSTREL_WX_LOCALE_DIR=%s\n' "$wsrc/locale"
 }

@@ -16,7 +16,8 @@ void AppendList(wxString& text, const CopyFailures& failures) {
     }
     if (count > named) {
         text << "\n"
-             << wxString::Format(wxGetTranslation("and %d more."), static_cast<int>(count - named));
+             << wxString::Format(wxPLURAL("and %d more.", "and %d more.", count - named),
+                                 static_cast<int>(count - named));
     }
 }
 }  // namespace

@@ -2,22 +2,26 @@
 
 #include <wx/bitmap.h>
 #include <wx/image.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/wizard.h>
 
 #include "app/failure_report.h"
 #include "app/texts.h"
+#include "app/translations.h"
 #include "config/config_keys.h"
 #include "config/xml_config.h"
+#include "pages/message_box.h"
 #include "pages/ostrel_license.h"
 #include "pages/ostrel_location.h"
 #include "pages/ostrel_welcome.h"
+#include "platform/toolkit/stock_labels.h"
+#include "platform/ui_languages.h"
 
 namespace {
 // The store lives in the core, which cannot open windows; it reports here.
 void ShowConfigError(const wxString& text, const wxString& caption) {
-    wxMessageBox(text, caption, wxOK | wxICON_ERROR | wxCENTRE);
+    ShowMessageBox(wxGetTranslation(text), wxGetTranslation(caption),
+                   wxOK | wxICON_ERROR | wxCENTRE);
 }
 
 void ShowOutcome(const OstrelLocation& location) {
@@ -25,10 +29,10 @@ void ShowOutcome(const OstrelLocation& location) {
     const CopyFailures& copyFailures = location.GetInstallFailures();
     const CopyFailures& shortcutFailures = location.GetShortcutFailures();
     if (copyFailures.empty() && shortcutFailures.empty()) {
-        wxMessageBox(wxGetTranslation(Text::Completed), caption, wxOK | wxICON_INFORMATION);
+        ShowMessageBox(wxGetTranslation(Text::Completed), caption, wxOK | wxICON_INFORMATION);
     } else {
-        wxMessageBox(DescribeInstallFailures(copyFailures, shortcutFailures), caption,
-                     wxOK | wxICON_ERROR);
+        ShowMessageBox(DescribeInstallFailures(copyFailures, shortcutFailures), caption,
+                       wxOK | wxICON_ERROR);
     }
 }
 }  // namespace
@@ -43,6 +47,10 @@ bool OstrelApp::Initialize(int& commandLineCount, wxChar** commandLine) {
 }
 
 bool OstrelApp::OnInit() {
+    // First, so that even the configuration store's box is in the user's
+    // language.
+    SetUpTranslations(UiLanguageCandidates());
+    FollowTranslationsInStockLabels();
     xmlConfig::SetMessageSink(ShowConfigError);
     wxInitAllImageHandlers();
     const wxBitmap picture("installer.jpg", wxBITMAP_TYPE_JPEG);

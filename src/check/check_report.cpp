@@ -10,7 +10,10 @@ std::vector<wxString> CheckReport::MissingOrEmptyKeys() const {
 
 int CheckReport::ExitStatus() const {
     if (!WizardStarts()) return 1;
-    if (!MissingOrEmptyKeys().empty() || !unusableValues.empty() || !skipped.empty()) return 2;
+    if (!MissingOrEmptyKeys().empty() || !unusableValues.empty() || !skipped.empty() ||
+        !languageGaps.empty()) {
+        return 2;
+    }
     for (const MediumFile& file : files) {
         if (file.state != MediumFile::State::Fine) return 2;
     }

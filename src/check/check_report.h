@@ -67,6 +67,18 @@ struct CheckReport {
     // Empty when config.xml could not be read to its end.
     std::vector<Value> values;
 
+    // A key given in some languages (xml:lang) but not in one that another
+    // key is given in: a reader of that language would see this key in
+    // another. Keys given in no language at all are the same for everyone.
+    struct LanguageGap {
+        wxString key;
+        wxString language;
+    };
+    // The languages the medium is written in, in the order they first
+    // appear; empty for a medium without xml:lang.
+    std::vector<wxString> languages;
+    std::vector<LanguageGap> languageGaps;
+
     std::vector<MediumFile> files;
     std::vector<Skipped> skipped;
     std::uint64_t installedFiles = 0;
@@ -75,6 +87,7 @@ struct CheckReport {
     bool WizardStarts() const { return config == ConfigVerdict::Usable; }
     // Keys that give the wizard nothing.
     std::vector<wxString> MissingOrEmptyKeys() const;
-    // 0 everything fine, 1 config.xml refused, 2 something missing or left out.
+    // 0 everything fine, 1 config.xml refused, 2 something missing, left
+    // out or missing in a language.
     int ExitStatus() const;
 };

@@ -2,8 +2,12 @@
 
 #include <wx/filename.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "config/config_key_presence.h"
 #include "config/config_keys.h"
+#include "config/config_languages.h"
 #include "config/config_loader.h"
 #include "config/config_value_rules.h"
 #include "config/xml_library.h"
@@ -50,6 +54,27 @@ void ReadValues(const ConfigLoader& loader, CheckReport& report) {
     }
 }
 
+void ReadLanguages(const ConfigLoader& loader, CheckReport& report) {
+    std::vector<std::vector<wxString>> perKey;
+    for (const char* key : kKeys) {
+        perKey.push_back(KeyLanguages(loader, key));
+        for (const wxString& language : perKey.back()) {
+            if (std::find(report.languages.begin(), report.languages.end(), language) ==
+                report.languages.end()) {
+                report.languages.push_back(language);
+            }
+        }
+    }
+    for (size_t i = 0; i < perKey.size(); ++i) {
+        if (perKey[i].empty()) continue;
+        for (const wxString& language : report.languages) {
+            if (std::find(perKey[i].begin(), perKey[i].end(), language) == perKey[i].end()) {
+                report.languageGaps.push_back({kKeys[i], language});
+            }
+        }
+    }
+}
+
 // The wizard refuses these values: they would put the installed files or
 // the menu entries outside their folders.
 void CheckEscapes(const ConfigLoader& loader, CheckReport& report) {
@@ -59,9 +84,18 @@ void CheckEscapes(const ConfigLoader& loader, CheckReport& report) {
     } rules[] = {{ConfigKey::AppName, AppNameProblem},
                  {ConfigKey::ShortcutPath, ShortcutPathProblem}};
     for (const auto& rule : rules) {
-        const wxString value = loader.Value(rule.key);
-        const wxString problem = rule.problem(value);
-        if (!problem.empty()) report.refusedValues.push_back({rule.key, value, problem});
+        // Every language's value: each is the one some reader's wizard takes.
+        std::vector<wxString> values{loader.Value(rule.key)};
+        for (const wxString& language : KeyLanguages(loader, rule.key)) {
+            const wxString value = LocalizedValue(loader, rule.key, {language});
+            if (std::find(values.begin(), values.end(), value) == values.end()) {
+                values.push_back(value);
+            }
+        }
+        for (const wxString& value : values) {
+            const wxString problem = rule.problem(value);
+            if (!problem.empty()) report.refusedValues.push_back({rule.key, value, problem});
+        }
     }
     if (!report.refusedValues.empty()) report.config = Verdict::ValueRefused;
 }
@@ -102,6 +136,9 @@ void CheckConfig(const wxString& folder, CheckReport& report) {
     for (const ConfigDiagnostic& diagnostic : report.diagnostics) {
         if (diagnostic.severity == ConfigDiagnostic::Severity::FatalError) whole = false;
     }
-    if (whole) ReadValues(loader, report);
+    if (whole) {
+        ReadValues(loader, report);
+        ReadLanguages(loader, report);
+    }
     if (outcome == ConfigLoader::Outcome::Loaded) CheckEscapes(loader, report);
 }

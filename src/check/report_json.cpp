@@ -65,12 +65,21 @@ std::string ReportJson(const CheckReport& report) {
         skipped.push_back({{"path", Utf8(s.path)}, {"reason", Utf8(s.reason)}});
     }
 
+    json languages = json::array();
+    for (const wxString& language : report.languages) languages.push_back(Utf8(language));
+    json gaps = json::array();
+    for (const CheckReport::LanguageGap& gap : report.languageGaps) {
+        gaps.push_back({{"key", Utf8(gap.key)}, {"language", Utf8(gap.language)}});
+    }
+
     const json out = {
         {"folder", Utf8(report.folder)},
         {"exit_status", report.ExitStatus()},
         {"config", Config(report)},
         {"values", report.values.empty() ? json(nullptr) : values},
         {"missing_or_empty_keys", missing},
+        {"languages", languages},
+        {"language_gaps", gaps},
         {"files", files},
         {"not_installed", skipped},
         {"installs", {{"files", report.installedFiles}, {"bytes", report.installedBytes}}},

@@ -1,10 +1,18 @@
 #include "check/report_text.h"
 
+#include <wx/arrstr.h>
+
 #include <algorithm>
 
 #include "check/visible_text.h"
 
 namespace {
+
+wxArrayString ToArray(const std::vector<wxString>& items) {
+    wxArrayString array;
+    for (const wxString& item : items) array.push_back(item);
+    return array;
+}
 
 using Report = CheckReport;
 using State = CheckReport::MediumFile::State;
@@ -123,6 +131,12 @@ wxString ReportText(const Report& report) {
         }
         for (const Report::ValueProblem& unusable : report.unusableValues) {
             out += "  " + unusable.key + " cannot be used: " + unusable.reason + "\n";
+        }
+    }
+    if (!report.languages.empty()) {
+        out += "\nLanguages (xml:lang): " + wxJoin(ToArray(report.languages), ' ', '\0') + "\n";
+        for (const Report::LanguageGap& gap : report.languageGaps) {
+            out += "  " + gap.key + " is not given in " + gap.language + "\n";
         }
     }
 

@@ -1,17 +1,20 @@
 #include "config/xml_config.h"
 
 #include <wx/filefn.h>
+#include <wx/translation.h>
 
 #include <cstdio>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLException.hpp>
 
 #include "config/config_keys.h"
+#include "config/config_languages.h"
 #include "config/config_loader.h"
 #include "config/config_value_rules.h"
 #include "config/xml_text.h"
 #include "platform/path_separator.h"
 #include "platform/quick_exit.h"
+#include "platform/ui_languages.h"
 
 using namespace xercesc;
 
@@ -22,6 +25,8 @@ namespace {
 // error reporter; null when the XML library did not start.
 ConfigLoader* s_loader = nullptr;
 bool s_loadFailed = false;
+// The reader's languages, for a medium that gives keys in several.
+std::vector<wxString> s_languages;
 
 void ToStandardError(const wxString& text, const wxString& caption) {
     std::fprintf(stderr, "%s: %s\n", caption.utf8_str().data(), text.utf8_str().data());
@@ -29,6 +34,8 @@ void ToStandardError(const wxString& text, const wxString& caption) {
 
 xmlConfig::MessageSink s_sink = ToStandardError;
 
+// The sink shows fixed texts in the user's language; the library's own
+// messages pass through unchanged.
 void ShowError(const wxString& text, const wxString& caption) { s_sink(text, caption); }
 
 wxString ConfigFilePath() { return WithTrailingSeparator(wxGetCwd()) + "config.xml"; }
@@ -36,8 +43,9 @@ wxString ConfigFilePath() { return WithTrailingSeparator(wxGetCwd()) + "config.x
 // Values that would send files or menu entries outside their folders make
 // the file as unusable as a broken grammar.
 bool ValuesAreSafe(const ConfigLoader& loader) {
-    return AppNameProblem(loader.Value(ConfigKey::AppName)).empty() &&
-           ShortcutPathProblem(loader.Value(ConfigKey::ShortcutPath)).empty();
+    return AppNameProblem(LocalizedValue(loader, ConfigKey::AppName, s_languages)).empty() &&
+           ShortcutPathProblem(LocalizedValue(loader, ConfigKey::ShortcutPath, s_languages))
+               .empty();
 }
 
 }  // namespace
@@ -54,13 +62,15 @@ xmlConfig::xmlConfig() {
         return;
     }
 
+    s_languages = UiLanguageCandidates();
     s_loader = new ConfigLoader();
     // Diagnostics are for the publisher's checker; the person installing
     // gets the one box below.
     const ConfigLoader::Outcome outcome = s_loader->Load(ConfigFilePath(), nullptr);
     if (outcome == ConfigLoader::Outcome::Exception) {
         if (s_loader->ExceptionCaption().empty()) {
-            ShowError("Unexpected Exception in xmlConfig::xmlConfig().", "Unexpected Exception");
+            ShowError(wxTRANSLATE("Unexpected Exception in xmlConfig::xmlConfig()."),
+                      wxTRANSLATE("Unexpected Exception"));
         } else {
             ShowError(s_loader->ExceptionText(), s_loader->ExceptionCaption());
         }
@@ -68,7 +78,8 @@ xmlConfig::xmlConfig() {
     s_loadFailed = outcome != ConfigLoader::Outcome::Loaded || !ValuesAreSafe(*s_loader);
 
     if (s_loadFailed) {
-        ShowError("Problem encountered loading config.xml\nApplication will now exit.", "Error");
+        ShowError(wxTRANSLATE("Problem encountered loading config.xml\nApplication will now exit."),
+                  wxTRANSLATE("Error"));
         // No exit handlers or static destructors: nothing of the toolkit
         // or the XML library is in a state worth tearing down.
         QuickExitFailure();
@@ -90,5 +101,5 @@ void xmlConfig::Release() {
 wxString xmlConfig::GetValue(wxString key) {
     if (!ms_instance) ms_instance = new xmlConfig();
     if (!s_loader || s_loadFailed) return wxString();
-    return s_loader->Value(key);
+    return LocalizedValue(*s_loader, key, s_languages);
 }

@@ -9,10 +9,12 @@ class xmlConfig {
   public:
     // Shows one error box: text and caption. The application installs one
     // that opens a message box; without one, errors go to standard error.
+    // Fixed texts come as written in English, for the sink to translate.
     using MessageSink = void (*)(const wxString& text, const wxString& caption);
 
     // The whole text of the first element named `key` below the root, or
-    // empty.
+    // empty; of several in different languages (xml:lang), the one in the
+    // user's language.
     // The first call loads the file; an unusable file ends the process
     // with status -1 after telling the user.
     static wxString GetValue(wxString key);

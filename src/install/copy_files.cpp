@@ -13,7 +13,7 @@ void OstrelCopier::CopyFiles(wxString source, wxString destination, CopyObserver
     // Reported before the log is silenced, as a folder the walk cannot read
     // always was; recorded too, since its files are lost to the user.
     for (const ListingError& error : unreadable) {
-        wxLogError("Cannot read the folder '%s' (%s).", error.path, error.reason);
+        wxLogError(wxGetTranslation("Cannot read the folder '%s' (%s)."), error.path, error.reason);
         failures.push_back({error.path, error.reason});
     }
 

@@ -1,13 +1,13 @@
 #include "pages/ostrel_license.h"
 
 #include <wx/button.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
 #include "app/texts.h"
 #include "config/config_keys.h"
 #include "config/xml_config.h"
+#include "pages/message_box.h"
 #include "pages/wizard_buttons.h"
 
 namespace {
@@ -53,7 +53,7 @@ void OstrelLicense::OnAgree(wxCommandEvent& /*event*/) { EnableWizardButton(wxID
 void OstrelLicense::OnDisagree(wxCommandEvent& /*event*/) {
     const wxString caption = wxGetTranslation(Text::QuitCaption);
     const wxString message = wxGetTranslation(Text::QuitQuestion);
-    if (wxMessageBox(message, caption, wxYES_NO | wxICON_QUESTION) == wxYES) {
+    if (ShowMessageBox(message, caption, wxYES_NO | wxICON_QUESTION) == wxYES) {
         m_wizard->EndModal(wxID_CANCEL);
     }
     // A No also withdraws an agreement given earlier.

@@ -3,7 +3,6 @@
 #include <wx/button.h>
 #include <wx/dirdlg.h>
 #include <wx/filefn.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -11,6 +10,7 @@
 #include "config/config_keys.h"
 #include "config/xml_config.h"
 #include "install/ostrel_copier.h"
+#include "pages/message_box.h"
 #include "pages/progress_dialog_observer.h"
 #include "platform/program_files.h"
 
@@ -67,15 +67,15 @@ void OstrelLocation::OnPageChanging(wxWizardEvent& event) {
     const wxString path = m_pathText->GetValue();
     if (!wxDirExists(path)) {
         const int answer =
-            wxMessageBox(wxGetTranslation(Text::CreateQuestion),
-                         wxGetTranslation(Text::CreateCaption), wxYES_NO | wxICON_QUESTION);
+            ShowMessageBox(wxGetTranslation(Text::CreateQuestion),
+                           wxGetTranslation(Text::CreateCaption), wxYES_NO | wxICON_QUESTION);
         if (answer != wxYES) {
             event.Veto();
             return;
         }
         if (!wxMkdir(path, 0777)) {
-            wxMessageBox(wxGetTranslation(Text::InvalidDestination),
-                         wxGetTranslation(Text::ErrorCaption), wxOK | wxICON_ERROR);
+            ShowMessageBox(wxGetTranslation(Text::InvalidDestination),
+                           wxGetTranslation(Text::ErrorCaption), wxOK | wxICON_ERROR);
             event.Veto();
             return;
         }

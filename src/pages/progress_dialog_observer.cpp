@@ -33,7 +33,8 @@ void ProgressDialogObserver::OnCopyBegin(int count) {
     // The generic dialog on every system: Windows' native one is a task
     // dialog run on a thread of its own, which Wine draws clipped. It shows
     // itself, at 0, when it is made.
-    m_dialog = std::make_unique<wxGenericProgressDialog>(Text::CopyingTitle, Text::CopyingMessage,
+    m_dialog = std::make_unique<wxGenericProgressDialog>(wxGetTranslation(Text::CopyingTitle),
+                                                         wxGetTranslation(Text::CopyingMessage),
                                                          count, nullptr, wxPD_APP_MODAL);
     m_gauge = FindGauge(m_dialog.get());
     m_stats.dialogShown = m_dialog->IsShown();
@@ -58,7 +59,7 @@ void ProgressDialogObserver::OnCopyProgress(int done) {
 
 void ProgressDialogObserver::Repaint(int done) {
     if (!m_gauge) {
-        m_dialog->Update(done, Text::CopyingMessage);
+        m_dialog->Update(done, wxGetTranslation(Text::CopyingMessage));
         return;
     }
     // What the dialog's own Update does, less its two waits for the X

@@ -9,11 +9,11 @@ wxString FileErrorText(const FileError& error) {
         case FileError::System:
             return wxSysErrorMsgStr(static_cast<unsigned long>(error.code));
         case FileError::NotRegularFile:
-            return CopyText::NotRegularFile;
+            return wxGetTranslation(CopyText::NotRegularFile);
         case FileError::ChangedSize:
-            return CopyText::ChangedSize;
+            return wxGetTranslation(CopyText::ChangedSize);
         case FileError::SameNameWritten:
-            return CopyText::SameNameWritten;
+            return wxGetTranslation(CopyText::SameNameWritten);
     }
     return wxString();
 }

@@ -21,6 +21,7 @@
 //   thread.
 
 #include <wx/string.h>
+#include <wx/translation.h>
 
 #include <memory>
 
@@ -44,9 +45,10 @@ struct FileError {
 
 // Reasons of our own, as the user reads them.
 namespace CopyText {
-inline constexpr const char* NotRegularFile = "Not a regular file";
-inline constexpr const char* ChangedSize = "The file changed size while it was copied";
-inline constexpr const char* SameNameWritten = "another file of the medium has the same name here";
+inline constexpr const char* NotRegularFile = wxTRANSLATE("Not a regular file");
+inline constexpr const char* ChangedSize = wxTRANSLATE("The file changed size while it was copied");
+inline constexpr const char* SameNameWritten =
+    wxTRANSLATE("another file of the medium has the same name here");
 }  // namespace CopyText
 
 // The reason shown to the user.

@@ -248,7 +248,9 @@ def test_clean_medium_counts_every_installed_file(tmp_path):
 
     _, report = check_json(root)
     assert list(report) == ["folder", "exit_status", "config", "values",
-                            "missing_or_empty_keys", "files", "not_installed", "installs"]
+                            "missing_or_empty_keys", "languages", "language_gaps", "files",
+                            "not_installed", "installs"]
+    assert report["languages"] == [] and report["language_gaps"] == []
     assert report["installs"] == {"files": 5, "bytes": size_of(root, BASE_FILES)}
     assert report["not_installed"] == []
     assert [f["state"] for f in report["files"]] == ["fine", "fine", "fine"]
@@ -432,3 +434,48 @@ def test_links_no_window_toolkit():
                                text=True, check=True).stdout
     for toolkit in ["gtk", "gdk", "wx_gtk", "libX11"]:
         assert toolkit not in libraries
+
+
+# --- languages ---------------------------------------------------------------
+
+LANGUAGE_CASES = [
+    # what is done to the two-language medium, exit status, gaps
+    (None, 0, []),
+    # German dropped from one key: German readers would see it in English.
+    (("<LocationText xml:lang=\"de-DE\">Ordner für Probe-Uhr wählen.</LocationText>", ""),
+     2, [("LocationText", "de_DE")]),
+    # A third language given for the Caption alone.
+    (("<Caption xml:lang=\"en\">", "<Caption xml:lang=\"ja\">セットアップ</Caption><Caption xml:lang=\"en\">"),
+     2, [(key, "ja") for key in ("WelcomeText", "LicenseText", "LocationText", "AppName")]),
+]
+
+
+@pytest.mark.parametrize("change, status, gaps", LANGUAGE_CASES, ids=["complete", "gap", "third"])
+def test_languages_are_listed_and_a_missing_one_named(tmp_path, change, status, gaps):
+    root = make_medium(tmp_path, "languages")
+    if change:
+        config = root / "config.xml"
+        config.write_text(config.read_text(encoding="utf-8").replace(*change), encoding="utf-8")
+    done = check(root)
+    assert done.returncode == status, done.stdout
+    languages = ["en", "de_DE"] if not change or "ja" not in change[1] else ["ja", "en", "de_DE"]
+    assert re.search(r"^Languages \(xml:lang\): " + " ".join(languages) + "$", done.stdout, re.M)
+    for key, language in gaps:
+        assert re.search(rf"^  {key} is not given in {language}$", done.stdout, re.M), done.stdout
+    # Keys given in no language (EXEPath, ShortcutPath) are everyone's.
+    assert "EXEPath is not given" not in done.stdout
+
+    _, report = check_json(root)
+    assert report["languages"] == languages
+    assert [(g["key"], g["language"]) for g in report["language_gaps"]] == gaps
+
+
+def test_a_refused_value_in_any_language_refuses_the_medium(tmp_path):
+    root = make_medium(tmp_path, "languages")
+    config = root / "config.xml"
+    config.write_text(config.read_text(encoding="utf-8").replace(
+        "<AppName xml:lang=\"de-DE\">Probe-Uhr</AppName>",
+        "<AppName xml:lang=\"de-DE\">../Uhr</AppName>"), encoding="utf-8")
+    done = check(root)
+    assert done.returncode == 1, done.stdout
+    assert re.search(r'^config\.xml: error: AppName "\.\./Uhr": ', done.stdout, re.M), done.stdout

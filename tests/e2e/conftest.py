@@ -327,7 +327,7 @@ def user(tmp_path, session_bus):
     u.home, u.data_home, u.data_dir = home, data_home, data_dir
     u.marker = tmp_path / "probe-ran"
     u.env = {k: v for k, v in os.environ.items()
-             if not k.startswith(("OSTREL_", "LC_")) and k != "NO_AT_BRIDGE"}
+             if not k.startswith(("OSTREL_", "LC_")) and k not in ("NO_AT_BRIDGE", "LANGUAGE")}
     u.env.update({
         "HOME": str(home),
         "XDG_DATA_HOME": str(data_home),

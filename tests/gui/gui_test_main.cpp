@@ -2,6 +2,7 @@
 // every dialog that no test expects closed and reported as a failure.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <wx/app.h>
 #include <wx/image.h>
 #include <wx/init.h>
@@ -45,6 +46,9 @@ void FailOnAssert(const wxString& file, int line, const wxString& func, const wx
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
+    // The tests read the texts as written; the languages' test sets its own.
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) unsetenv(name);
+    setenv("LANG", "C.UTF-8", 1);
     // Each death test starts the program anew instead of forking GTK.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     if (GTEST_FLAG_GET(list_tests)) {

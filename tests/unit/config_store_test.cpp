@@ -5,6 +5,8 @@
 #include <clocale>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "config/xml_config.h"
@@ -185,6 +187,35 @@ TEST(ConfigStoreLookup, ReleaseLetsANewStoreReadTheFileAgain) {
     }
     ConfigFolder folder("schema.xml");
     EXPECT_EQ(xmlConfig::GetValue("Caption"), "Schema grammar");
+}
+
+// A medium in several languages answers in the desktop's; the C locale
+// takes the first element without a language.
+TEST(ConfigStoreLookup, AnswersInTheDesktopsLanguage) {
+    // LC_ALL comes before LC_MESSAGES and LANG; an empty LANGUAGE counts
+    // for nothing.
+    std::map<std::string, std::optional<std::string>> saved;
+    for (const char* name : {"LANGUAGE", "LC_ALL"}) {
+        const char* old = std::getenv(name);
+        saved[name] = old ? std::optional<std::string>(old) : std::nullopt;
+    }
+    setenv("LANGUAGE", "", 1);
+    const struct {
+        const char* locale;
+        const char* caption;
+    } cases[] = {{"de_AT.UTF-8", "Einrichtung"}, {"ja_JP.UTF-8", "セットアップ"}, {"C", "Setup"}};
+    for (const auto& c : cases) {
+        setenv("LC_ALL", c.locale, 1);
+        ConfigFolder folder("languages.xml");
+        EXPECT_EQ(xmlConfig::GetValue("Caption").utf8_string(), c.caption) << c.locale;
+    }
+    for (const auto& [name, value] : saved) {
+        if (value) {
+            setenv(name.c_str(), value->c_str(), 1);
+        } else {
+            unsetenv(name.c_str());
+        }
+    }
 }
 
 // The working folder's name reaches the parser intact whatever the locale.

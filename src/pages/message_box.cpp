@@ -1,0 +1,25 @@
+#include "pages/message_box.h"
+
+#include <wx/msgdlg.h>
+
+#include "platform/toolkit/stock_labels.h"
+
+int ShowMessageBox(const wxString& message, const wxString& caption, long style) {
+    wxMessageDialog dialog(nullptr, message, caption, style);
+    if (MessageBoxesNeedLabels()) {
+        // Stock labels: the toolkit draws them through the translation
+        // lookup (FollowTranslationsInStockLabels).
+        if (style & wxYES_NO) dialog.SetYesNoLabels(wxID_YES, wxID_NO);
+        if (style & wxOK) dialog.SetOKLabel(wxID_OK);
+    }
+    switch (dialog.ShowModal()) {
+        case wxID_OK:
+            return wxOK;
+        case wxID_YES:
+            return wxYES;
+        case wxID_NO:
+            return wxNO;
+        default:
+            return wxCANCEL;
+    }
+}

@@ -1,0 +1,175 @@
+// The wizard in every language it ships: each page's controls get at least
+// the size their texts need, and each page is saved as a picture for a
+// person to look at (OSTREL_SCREENSHOTS, else "screenshots" in the working
+// folder: build/tests when run through ctest).
+
+#include <gtk/gtk.h>
+#include <wx/button.h>
+#include <wx/filename.h>
+#include <wx/stattext.h>
+
+#include <cstdlib>
+
+#include "app/translations.h"
+#include "gui_harness.h"
+
+namespace {
+
+wxString ScreenshotFolder() {
+    const char* folder = std::getenv("OSTREL_SCREENSHOTS");
+    return folder ? wxString::FromUTF8(folder) : wxGetCwd() + "/screenshots";
+}
+
+// Every control of the wizard that shows a text of its own: the page's
+// buttons and labels and the wizard's buttons.
+void CollectControls(wxWindow* window, std::vector<wxWindow*>& controls) {
+    for (wxWindow* child : window->GetChildren()) {
+        if (!child->IsShown()) continue;
+        if (dynamic_cast<wxButton*>(child) || dynamic_cast<wxStaticText*>(child)) {
+            controls.push_back(child);
+        }
+        CollectControls(child, controls);
+    }
+}
+
+void CheckFits(wxWizard& wizard, const wxString& page) {
+    wizard.Update();
+    wxYield();
+    std::vector<wxWindow*> controls;
+    CollectControls(&wizard, controls);
+    EXPECT_FALSE(controls.empty());
+    for (wxWindow* control : controls) {
+        const wxSize best = control->GetBestSize();
+        const wxSize shown = control->GetSize();
+        EXPECT_GE(shown.x, best.x)
+            << page << ": \"" << control->GetLabel().utf8_string() << "\" is cut off";
+        EXPECT_GE(shown.y, best.y)
+            << page << ": \"" << control->GetLabel().utf8_string() << "\" is cut off";
+        // Inside the wizard, not pushed past its edge.
+        const wxRect inWizard(wizard.ScreenToClient(control->GetScreenPosition()), shown);
+        EXPECT_TRUE(wxRect(wizard.GetClientSize()).Contains(inWizard))
+            << page << ": \"" << control->GetLabel().utf8_string() << "\" lies outside";
+    }
+}
+
+// Drawn by GTK into a picture of its own, so that what is saved is the
+// wizard as it is now, whatever the X server has painted so far.
+void SaveScreenshot(wxWizard& wizard, const wxString& folder, const wxString& page) {
+    wizard.Layout();
+    // Lets GTK finish the pending size allocation and painting of the page
+    // just shown; until then it would draw nothing.
+    gtk_widget_queue_draw(static_cast<GtkWidget*>(wizard.GetHandle()));
+    for (int round = 0; round < 3; ++round) {
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        gdk_window_process_all_updates();
+        G_GNUC_END_IGNORE_DEPRECATIONS
+        while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+    }
+    GtkWidget* widget = static_cast<GtkWidget*>(wizard.GetHandle());
+    GdkWindow* window = gtk_widget_get_window(widget);
+    gdk_display_sync(gdk_window_get_display(window));
+    GdkPixbuf* picture = gdk_pixbuf_get_from_window(window, 0, 0, gdk_window_get_width(window),
+                                                    gdk_window_get_height(window));
+    ASSERT_NE(picture, nullptr);
+    wxFileName::Mkdir(folder, 0777, wxPATH_MKDIR_FULL);
+    const wxString path = folder + "/" + page + ".png";
+    EXPECT_TRUE(gdk_pixbuf_save(picture, path.utf8_str(), "png", nullptr, nullptr)) << path;
+    g_object_unref(picture);
+}
+
+// Sets the desktop's language for one run of the wizard.
+class DesktopLanguage {
+  public:
+    explicit DesktopLanguage(const wxString& language) {
+        setenv("LC_ALL", (language + ".UTF-8").utf8_str(), 1);
+    }
+    ~DesktopLanguage() {
+        unsetenv("LC_ALL");
+        // Back to the texts as written, for the tests that follow.
+        SetUpTranslations({});
+    }
+};
+
+}  // namespace
+
+TEST(Languages, EveryPageFitsItsTextsInEveryLanguage) {
+    // Taken before the medium becomes the working folder.
+    const wxString screenshots = ScreenshotFolder();
+    std::vector<wxString> languages = CatalogueLanguages();
+    ASSERT_GE(languages.size(), 22u);
+    languages.insert(languages.begin(), "en");
+    for (const wxString& language : languages) {
+        SCOPED_TRACE(language.utf8_string());
+        const DesktopLanguage desktop(language);
+        const wxString shots = screenshots + "/" + language;
+        TestMedium medium;
+        WizardScript()
+            .Then([&](wxWizard& wizard) {
+                // The wizard really speaks the language (English aside).
+                if (language != "en") {
+                    EXPECT_NE(WizardButton(wizard, wxID_FORWARD)->GetLabel(), "&Next >");
+                }
+                CheckFits(wizard, "welcome");
+                SaveScreenshot(wizard, shots, "1-welcome");
+                Click(WizardButton(wizard, wxID_FORWARD));
+            })
+            .Then([&](wxWizard& wizard) {
+                CheckFits(wizard, "licence");
+                SaveScreenshot(wizard, shots, "2-licence");
+                Click(PageControl(wizard, 100));  // Agree
+                Click(WizardButton(wizard, wxID_FORWARD));
+            })
+            .Then([&](wxWizard& wizard) {
+                CheckFits(wizard, "destination");
+                SaveScreenshot(wizard, shots, "3-destination");
+                Click(WizardButton(wizard, wxID_CANCEL));
+            })
+            .Start();
+        EXPECT_EQ(RunOstrel(), 0);
+        EXPECT_TRUE(RecordingLog::Take().empty());
+    }
+}
+
+// The catalogues are read from inside the program: the first language the
+// desktop asks for that Ostrel has, regional variants falling back, English
+// as the texts are written; counts take each language's plural forms.
+TEST(Languages, CataloguesComeFromInsideTheProgram) {
+    const struct {
+        std::vector<wxString> candidates;
+        const char* chosen;
+        const char* agree;
+    } cases[] = {
+        {{"de_AT", "de"}, "de", "Zu&stimmen"},
+        {{"eo", "zh_TW", "zh"}, "zh_TW", "同意(&A)"},
+        {{"zh_HK", "zh"}, "zh", "同意(&A)"},
+        {{"en_US", "en", "de"}, "", "&Agree"},
+        {{"eo"}, "", "&Agree"},
+        {{}, "", "&Agree"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SetUpTranslations(c.candidates), c.chosen);
+        EXPECT_EQ(wxGetTranslation("&Agree").utf8_string(), c.agree) << c.chosen;
+    }
+
+    // The toolkit's own texts come along with Ostrel's.
+    SetUpTranslations({"ja"});
+    EXPECT_EQ(wxGetTranslation("&Next >").utf8_string(), "次へ (&N) >");
+
+    // Russian has three forms: 1, 2-4 and 5-20 (and 21 is "one" again).
+    SetUpTranslations({"ru"});
+    const struct {
+        int count;
+        const char* text;
+    } forms[] = {{1, "Не удалось скопировать 1 файл:"},
+                 {3, "Не удалось скопировать 3 файла:"},
+                 {5, "Не удалось скопировать 5 файлов:"},
+                 {21, "Не удалось скопировать 21 файл:"}};
+    for (const auto& f : forms) {
+        const wxString text = wxString::Format(
+            wxPLURAL("%d file could not be copied:", "%d files could not be copied:", f.count),
+            f.count);
+        EXPECT_EQ(text.utf8_string(), f.text);
+    }
+    SetUpTranslations({});
+    EXPECT_EQ(wxGetTranslation("&Next >"), "&Next >");
+}
