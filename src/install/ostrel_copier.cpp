@@ -7,7 +7,7 @@
 #include "platform/path_separator.h"
 #include "platform/shortcut.h"
 
-wxIMPLEMENT_DYNAMIC_CLASS(OstrelCopier, wxObject);
+wxIMPLEMENT_DYNAMIC_CLASS(OstrelCopier, wxObject)
 
 namespace {
 // Tells the observer the installation has ended on every way out.

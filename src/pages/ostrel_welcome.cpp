@@ -11,7 +11,7 @@
 #include "platform/path_separator.h"
 #include "platform/start_program.h"
 
-wxIMPLEMENT_CLASS(OstrelWelcome, wxWizardPageSimple);
+wxIMPLEMENT_CLASS(OstrelWelcome, wxWizardPageSimple)
 
 wxBEGIN_EVENT_TABLE(OstrelWelcome, wxWizardPageSimple)
     EVT_BUTTON(kRunFromCdId, OstrelWelcome::OnRunFromCD)

@@ -4,6 +4,7 @@ message box says is read through the accessibility bus (AT-SPI), on a private
 session bus that the tests start."""
 
 import os
+import shlex
 import shutil
 import signal
 import subprocess
@@ -21,6 +22,11 @@ ROOT = Path(os.environ.get("OSTREL_ROOT", Path(__file__).parents[2]))
 SHOTS = Path.cwd() / "e2e-screenshots"
 
 CAPTION = "Probe Setup"  # the fixture medium's Caption
+
+# A command that runs the program in another userland (scripts/lib/in-root
+# with its root), or nothing: the program is started as its own process
+# either way.
+RUN_IN = shlex.split(os.environ.get("OSTREL_RUN_IN", ""))
 
 # Generous: the first start of a GTK program on a cold machine is slow.
 WINDOW_TIMEOUT = 30.0
@@ -56,8 +62,8 @@ class Ostrel:
         self.medium = medium
         # A file, not a pipe: a pipe nobody reads would stall a chatty program.
         self._output = tempfile.TemporaryFile()
-        self.proc = subprocess.Popen([os.environ["OSTREL_BIN"], *args], cwd=medium, env=env,
-                                     stdout=self._output, stderr=subprocess.STDOUT)
+        self.proc = subprocess.Popen([*RUN_IN, os.environ["OSTREL_BIN"], *args], cwd=medium,
+                                     env=env, stdout=self._output, stderr=subprocess.STDOUT)
         self.seen = []  # window names in the order they first appeared
         self._known = set()
         self._lock = threading.Lock()

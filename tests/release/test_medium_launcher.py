@@ -4,6 +4,7 @@ grants no execute permission) and through Setup.desktop, launched the way a
 file manager launches it."""
 
 import os
+import shlex
 import shutil
 import subprocess
 import sys
@@ -16,6 +17,8 @@ sys.path.insert(0, str(Path(__file__).parents[1] / "e2e"))
 from x11 import ask_to_close  # noqa: E402  (shared with the end-to-end tests)
 
 MEDIUM = Path(os.environ["OSTREL_MEDIUM"])
+# A command that runs the launcher in another userland (see scripts/lib/in-root).
+RUN_IN = shlex.split(os.environ.get("OSTREL_RUN_IN", ""))
 CAPTION = "Tern Clock Setup"  # the sample medium's Caption
 # Spaces, quotes, shell and desktop-entry specials, non-ASCII.
 MOUNT_NAME = "Tern CD \"1\" 'a' $HOME `id` 100% %k \\ ü"
@@ -42,6 +45,13 @@ def wait_for_wizard(timeout=30.0):
                 return found[0], int(pid)
         time.sleep(0.1)
     raise AssertionError(f"no window named {CAPTION!r} within {timeout} s")
+
+
+def seen_inside(pid, link):
+    """A /proc link of the process as the process itself sees it: the host
+    sees a path inside another userland below that userland's root."""
+    target, root = Path(os.readlink(f"/proc/{pid}/{link}")), Path(os.readlink(f"/proc/{pid}/root"))
+    return Path("/") / target.relative_to(root)
 
 
 def wait_gone(pid, timeout=30.0):
@@ -90,11 +100,11 @@ def test_launcher_starts_the_wizard_in_the_medium(how, executable, tmp_path, env
         "Setup.desktop": ["/usr/bin/python3", "-c", LAUNCH_DESKTOP_FILE,
                           str(mounted / "Setup.desktop")],
     }[how]
-    launcher = subprocess.Popen(command, cwd=elsewhere, env=env)
+    launcher = subprocess.Popen([*RUN_IN, *command], cwd=elsewhere, env=env)
     try:
         wizard, pid = wait_for_wizard()
-        assert Path(os.readlink(f"/proc/{pid}/cwd")) == mounted
-        program = Path(os.readlink(f"/proc/{pid}/exe"))
+        assert seen_inside(pid, "cwd") == mounted
+        program = seen_inside(pid, "exe")
         if executable:
             assert program == mounted / "ostrel"
         else:
