@@ -142,6 +142,7 @@ TEST(ListFiles, ReportsEachEntryLeftOutWithItsReason) {
     WriteFile(src / "locked/l", "l");
     chmod(src.c_str(), 0755);
     chmod((src / "sub").c_str(), 0755);
+    chmod((src / ".hidden folder").c_str(), 0755);  // whatever the umask
     chmod((src / "locked").c_str(), 0);
 
     const int status = RunAsNobody([&] {
