@@ -144,12 +144,14 @@ def test_wizard_on_a_wayland_desktop(wayland, medium, user, ostrel, tmp_path):
     run = ostrel(medium(name="medium é"), wayland)
     frame = _wait(run, f"window {CAPTION!r}",
                   lambda: _shown(run, Atspi.Role.FRAME, CAPTION))
-    assert "Welcome to the probe." in run.labels()
+    _wait(run, "the welcome text", lambda: "Welcome to the probe." in run.labels())
 
     press(run, "Next >")
     press(run, "Agree")
     press(run, "Next >")
-    assert "Install the probe into:" in run.labels()
+    # The page changes after the press returns; the program may also be
+    # briefly unlisted on the bus while it works: look until it shows.
+    _wait(run, "the destination page", lambda: "Install the probe into:" in run.labels())
     field = _wait(run, "the destination field", lambda: _shown(run, Atspi.Role.TEXT))
     destination = str(tmp_path / "Programs é 100%" / "new folder")
     assert field.set_text_contents(destination)
