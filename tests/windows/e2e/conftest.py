@@ -115,11 +115,12 @@ def screen():
 class Ostrel:
     """One run of ostrel.exe, from its start to its end."""
 
-    def __init__(self, medium):
+    def __init__(self, medium, env=None):
         self.medium = medium
         self._output = tempfile.TemporaryFile()
         self.proc = subprocess.Popen([WINE, EXE], cwd=medium, stdin=subprocess.DEVNULL,
-                                     stdout=self._output, stderr=subprocess.STDOUT)
+                                     stdout=self._output, stderr=subprocess.STDOUT,
+                                     env={**os.environ, **(env or {})})
         self.seen = []  # window titles in the order they first appeared
 
     def _look(self):
@@ -268,8 +269,8 @@ def medium(tmp_path):
 def ostrel():
     runs = []
 
-    def start(medium):
-        run = Ostrel(medium)
+    def start(medium, env=None):
+        run = Ostrel(medium, env)
         runs.append(run)
         return run
     yield start
