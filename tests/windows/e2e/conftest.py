@@ -117,11 +117,12 @@ def screen():
 class Ostrel:
     """One run of ostrel.exe, from its start to its end."""
 
-    def __init__(self, medium, exe=None):
+    def __init__(self, medium, exe=None, env=None):
         self.medium = medium
         self._output = tempfile.TemporaryFile()
         self.proc = subprocess.Popen([WINE, exe or EXE], cwd=medium, stdin=subprocess.DEVNULL,
-                                     stdout=self._output, stderr=subprocess.STDOUT)
+                                     stdout=self._output, stderr=subprocess.STDOUT,
+                                     env={**os.environ, **(env or {})})
         self.seen = []  # window titles in the order they first appeared
 
     def _look(self):
@@ -270,8 +271,8 @@ def medium(tmp_path):
 def ostrel():
     runs = []
 
-    def start(medium, exe=None):
-        run = Ostrel(medium, exe)
+    def start(medium, exe=None, env=None):
+        run = Ostrel(medium, exe, env)
         runs.append(run)
         return run
     yield start
