@@ -87,6 +87,10 @@ def wayland(request, user):
         client = {k: v for k, v in user.env.items() if k != "DISPLAY"}
         client.update({"GDK_BACKEND": "wayland", "WAYLAND_DISPLAY": socket,
                        "XDG_RUNTIME_DIR": str(runtime)})
+        if program == "weston" and os.environ.get("ASAN_OPTIONS"):
+            # The toolkit's known crash on weston is the expected failure,
+            # not a report of the sanitizer build.
+            client["ASAN_OPTIONS"] = os.environ["ASAN_OPTIONS"] + ":handle_segv=0"
         yield client
     finally:
         compositor.terminate()
