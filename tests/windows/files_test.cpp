@@ -148,6 +148,51 @@ TEST(FileCopy, ReplacesWholeFilesAndLosesNone) {
     EXPECT_EQ(data.nFileSizeLow, 11u);
 }
 
+// A file's attributes and modification time travel with it, as with the
+// system's own copy; read-only is set last, so the copy can still name it.
+TEST(FileCopy, AttributesAndTimeTravelWithTheFile) {
+    TempFolder tmp;
+    WriteFile(tmp / "medium\\plain.txt", "plain");
+    WriteFile(tmp / "medium\\kept.txt", "kept");
+    const fs::path kept = tmp / "medium\\kept.txt";
+    {
+        const HANDLE file =
+            CreateFileW(kept.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        FILETIME written{0x5A5A5A5Au, 0x01C00000u};  // a day in 2000
+        ASSERT_TRUE(SetFileTime(file, nullptr, nullptr, &written));
+        CloseHandle(file);
+    }
+    SetAttributes(kept, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
+
+    for (const char* name : {"plain.txt", "kept.txt"}) {
+        const Error error = CopyFileInto(tmp / "medium" / name, tmp.path());
+        EXPECT_FALSE(error) << name << ": " << ErrorText(error);
+    }
+    const auto facts = [](const fs::path& path) {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        EXPECT_TRUE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
+            << path.u8string();
+        return data;
+    };
+    const WIN32_FILE_ATTRIBUTE_DATA source = facts(kept), copied = facts(tmp / "kept.txt");
+    EXPECT_EQ(copied.dwFileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN),
+              static_cast<DWORD>(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+    EXPECT_EQ(CompareFileTime(&copied.ftLastWriteTime, &source.ftLastWriteTime), 0);
+    EXPECT_EQ(facts(tmp / "plain.txt").dwFileAttributes & FILE_ATTRIBUTE_READONLY, 0u);
+    EXPECT_EQ(ReadFile(tmp / "kept.txt"), "kept");
+
+    // A read-only file of the same name stays as it is, and the failure says
+    // why; no temporary file is left.
+    WriteFile(tmp / "again\\kept.txt", "newer");
+    EXPECT_EQ(CopyFileInto(tmp / "again\\kept.txt", tmp.path()),
+              Error::System(Error::Operation::Place, ERROR_ACCESS_DENIED));
+    EXPECT_EQ(ReadFile(tmp / "kept.txt"), "kept");
+    EXPECT_TRUE(NoTemporaryFiles(tmp.path()));
+    SetAttributes(tmp / "kept.txt", FILE_ATTRIBUTE_NORMAL);
+    SetAttributes(kept, FILE_ATTRIBUTE_NORMAL);
+}
+
 // The engine over the Windows layer: the tree arrives whole, hidden and
 // system files stay behind, and what cannot be copied is recorded.
 TEST(CopyFiles, InstallsTheTreeAndRecordsWhatFailed) {

@@ -1,12 +1,15 @@
 // The tree copy through extended paths: each file is copied to a temporary
-// beside its target and moved over it when complete.
+// beside its target, which takes the target's name when complete.
 
 #include "platform/file_copy.h"
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "system/folder_tree.h"
 #include "system/temporary_name.h"
@@ -74,61 +77,168 @@ bool FoldsCase(const std::wstring& folder) {
     return folds;
 }
 
+class Handle {
+  public:
+    explicit Handle(HANDLE handle = INVALID_HANDLE_VALUE) : m_handle(handle) {}
+    ~Handle() { Reset(); }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+
+    HANDLE Get() const { return m_handle; }
+    bool IsOpen() const { return m_handle != INVALID_HANDLE_VALUE; }
+    void Reset() {
+        if (m_handle != INVALID_HANDLE_VALUE) CloseHandle(m_handle);
+        m_handle = INVALID_HANDLE_VALUE;
+    }
+
+  private:
+    HANDLE m_handle;
+};
+
+// Gives the open file `file` the name `target` (extended), over a file of
+// that name when `replace` is set.
+bool Rename(HANDLE file, const std::wstring& target, bool replace) {
+    const DWORD nameBytes = static_cast<DWORD>(target.size() * sizeof(wchar_t));
+    std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->ReplaceIfExists = replace ? TRUE : FALSE;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = nameBytes;
+    std::memcpy(info->FileName, target.data(), nameBytes);
+    return SetFileInformationByHandle(file, FileRenameInfo, info,
+                                      static_cast<DWORD>(buffer.size())) != FALSE;
+}
+
+// Copies `size` bytes, the source's size when it was opened, from `in` to
+// `out`; a source that grew or shrank meanwhile is a failure.
+Error CopyData(HANDLE in, HANDLE out, ULONGLONG size) {
+    constexpr DWORD kBuffer = 1 << 20;
+    thread_local std::vector<char> buffer(kBuffer);
+    ULONGLONG copied = 0;
+    for (;;) {
+        // One byte more than is left is asked for, so the end of a file of
+        // the expected size is seen without another call.
+        const ULONGLONG left = size - std::min(copied, size);
+        const DWORD request = static_cast<DWORD>(std::min<ULONGLONG>(kBuffer, left + 1));
+        DWORD got = 0;
+        if (!ReadFile(in, buffer.data(), request, &got, nullptr)) return LastError(Operation::Open);
+        copied += got;
+        if (copied > size) return Error::Own(Operation::Write, Error::Reason::ChangedSize);
+        for (DWORD done = 0; done < got;) {
+            DWORD put = 0;
+            if (!WriteFile(out, buffer.data() + done, got - done, &put, nullptr)) {
+                return LastError(Operation::Write);
+            }
+            done += put;
+        }
+        if (got < request) break;
+    }
+    if (copied != size) return Error::Own(Operation::Write, Error::Reason::ChangedSize);
+    return {};
+}
+
 // Copies `source` to `target` (both extended paths): the data goes to a
-// temporary file beside the target, which is moved over it when complete.
-// `record` is given when two names can reach one file in the target folder.
+// temporary file beside the target, which takes the target's name only when
+// complete. Each file is worked through one handle, its facts read from it
+// and the name given through it: every open, query and move is a request to
+// the system (under Wine, to its one server), and a file's name looked up
+// again is a second open. `record` is given when two names can reach one
+// file in the target folder.
 Error CopyAt(const std::wstring& source, const std::wstring& target, WrittenNames& names,
              const WrittenNames::Folder* record) {
-    WIN32_FILE_ATTRIBUTE_DATA before;
-    if (!GetFileAttributesExW(source.c_str(), GetFileExInfoStandard, &before)) {
+    const Handle in(CreateFileW(source.c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!in.IsOpen()) {
+        const Error error = LastError(Operation::Open);
+        // A folder does not open as a file.
+        const DWORD attributes = GetFileAttributesW(source.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            return Error::Own(Operation::Open, Error::Reason::NotRegularFile);
+        }
+        return error;
+    }
+    FILE_BASIC_INFO facts;
+    FILE_STANDARD_INFO extent;
+    if (!GetFileInformationByHandleEx(in.Get(), FileBasicInfo, &facts, sizeof facts) ||
+        !GetFileInformationByHandleEx(in.Get(), FileStandardInfo, &extent, sizeof extent)) {
         return LastError(Operation::Open);
     }
-    if (before.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) {
+    if (extent.Directory ||
+        (facts.FileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))) {
         return Error::Own(Operation::Open, Error::Reason::NotRegularFile);
     }
 
+    // The attributes travel with the file, as with the system's own copy
+    // (not those only the system sets); read-only comes last, once the file
+    // has its name, so that a failed copy can still delete it.
+    const DWORD attributes =
+        facts.FileAttributes &
+        (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+         FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
     const std::size_t slash = target.rfind(L'\\') + 1;
     const std::wstring temporary = target.substr(0, slash) + TemporaryName();
-    if (!CopyFileExW(source.c_str(), temporary.c_str(), nullptr, nullptr, nullptr,
-                     COPY_FILE_FAIL_IF_EXISTS)) {
-        const Error error = LastError(Operation::Write);
-        DeleteFileW(temporary.c_str());
-        return error;
-    }
-    const auto discard = [&temporary](Error error) {
-        DeleteFileW(temporary.c_str());
+    const DWORD creation = attributes & ~FILE_ATTRIBUTE_READONLY;
+    Handle out(CreateFileW(
+        temporary.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+        (creation ? creation : FILE_ATTRIBUTE_NORMAL) | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!out.IsOpen()) return LastError(Operation::Create);
+    const auto discard = [&](Error error) {
+        // Deleted through the handle: gone when it closes, with no lookup.
+        FILE_DISPOSITION_INFO dispose{TRUE};
+        const bool marked =
+            SetFileInformationByHandle(out.Get(), FileDispositionInfo, &dispose, sizeof dispose);
+        out.Reset();
+        if (!marked) DeleteFileW(temporary.c_str());
         return error;
     };
 
-    // A source that grew or shrank while it was read is not installed cut.
-    WIN32_FILE_ATTRIBUTE_DATA copied;
-    if (!GetFileAttributesExW(temporary.c_str(), GetFileExInfoStandard, &copied)) {
+    const auto size = static_cast<ULONGLONG>(extent.EndOfFile.QuadPart);
+    if (const Error error = CopyData(in.Get(), out.Get(), size)) return discard(error);
+    // The modification time travels too, as with the system's own copy.
+    FILE_BASIC_INFO times{};
+    times.LastWriteTime = facts.LastWriteTime;
+    if (!SetFileInformationByHandle(out.Get(), FileBasicInfo, &times, sizeof times)) {
         return discard(LastError(Operation::Write));
     }
-    if (copied.nFileSizeHigh != before.nFileSizeHigh ||
-        copied.nFileSizeLow != before.nFileSizeLow) {
-        return discard(Error::Own(Operation::Write, Error::Reason::ChangedSize));
-    }
 
+    const auto placed = [&]() -> Error {
+        if (!(attributes & FILE_ATTRIBUTE_READONLY)) return {};
+        FILE_BASIC_INFO basic{};
+        basic.FileAttributes = attributes;
+        if (!SetFileInformationByHandle(out.Get(), FileBasicInfo, &basic, sizeof basic)) {
+            return LastError(Operation::Place);
+        }
+        return {};
+    };
     const std::wstring_view name = std::wstring_view(target).substr(slash);
     if (record) names.Written(*record, name);
+    // The common case: the name is free, and takes no lock and no look.
+    if (Rename(out.Get(), target, false)) return placed();
+    const DWORD clash = GetLastError();
+    if (clash != ERROR_ALREADY_EXISTS && clash != ERROR_FILE_EXISTS &&
+        clash != ERROR_ACCESS_DENIED) {
+        return discard(SystemError(Operation::Place, clash));
+    }
+
+    // Something has the name: replaced only when it is an earlier file that
+    // is neither the source itself nor one this copy wrote.
     std::lock_guard<std::mutex> guard(names.Lock());
     const DWORD existing = GetFileAttributesW(target.c_str());
-    if (existing != INVALID_FILE_ATTRIBUTES) {
-        // The file is its own target: it is in place already.
-        if (SameFile(source, target)) return discard({});
-        if (existing & FILE_ATTRIBUTE_DIRECTORY) {
-            return discard(SystemError(Operation::Place, ERROR_ALREADY_EXISTS));
-        }
-        if (record && names.WroteAs(*record, name)) {
-            return discard(Error::Own(Operation::Place, Error::Reason::SameNameWritten));
-        }
+    if (existing == INVALID_FILE_ATTRIBUTES) return discard(SystemError(Operation::Place, clash));
+    if (SameFile(source, target)) return discard({});
+    if (existing & FILE_ATTRIBUTE_DIRECTORY) {
+        return discard(SystemError(Operation::Place, ERROR_ALREADY_EXISTS));
     }
-    if (!MoveFileExW(temporary.c_str(), target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return discard(LastError(Operation::Place));
+    // Windows refuses to replace a read-only file; Wine's rename would not.
+    if (existing & FILE_ATTRIBUTE_READONLY) {
+        return discard(SystemError(Operation::Place, ERROR_ACCESS_DENIED));
     }
-    return {};
+    if (record && names.WroteAs(*record, name)) {
+        return discard(Error::Own(Operation::Place, Error::Reason::SameNameWritten));
+    }
+    if (!Rename(out.Get(), target, true)) return discard(LastError(Operation::Place));
+    return placed();
 }
 
 std::wstring FolderPath(const wxString& folder) {
