@@ -51,10 +51,22 @@ def set_up_wine(build):
                       WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d")
     os.makedirs(os.environ["HOME"], exist_ok=True)
     os.makedirs(os.environ["WINEPREFIX"], exist_ok=True)
+    start_server()
+
+
+def start_server():
+    """A persistent server, and a first program run with nothing attached."""
     subprocess.run(["wineserver", "-p"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL)
     subprocess.run(["wine", "cmd", "/c", "exit"], stdin=subprocess.DEVNULL,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
+
+
+def stop_server():
+    subprocess.run(["wineserver", "-k"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
+    subprocess.run(["wineserver", "-w"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
 
 
 def files_below(folder):
@@ -70,44 +82,56 @@ class WineInstall:
         """Finish to end box, in seconds, of `exe` installing `medium` into
         `destination`; with `server_log`, Wine's server requests are logged
         there."""
+        if not server_log:
+            return self._install(exe, medium, destination)
+        # The server traces requests only when it was started so: a server
+        # of its own for this run, the persistent one back afterwards.
+        stop_server()
+        with open(server_log, "wb") as log:
+            server = subprocess.Popen(["wineserver", "-f", "-d1"], stdin=subprocess.DEVNULL,
+                                      stdout=subprocess.DEVNULL, stderr=log)
+        try:
+            return self._install(exe, medium, destination)
+        finally:
+            stop_server()
+            server.wait(timeout=60)
+            start_server()
+
+    def _install(self, exe, medium, destination):
         h = self.h
         title = caption_of(medium)
-        env = dict(os.environ)
-        if server_log:
-            env["WINEDEBUG"] = "+server"
-        with open(server_log or os.devnull, "wb") as log:
-            process = subprocess.Popen(["wine", exe], cwd=medium, env=env,
-                                       stdin=subprocess.DEVNULL, stdout=log, stderr=log)
-            run = h.Ostrel.__new__(h.Ostrel)
-            run.medium, run.proc, run.seen = medium, process, []
-            run._output = tempfile.TemporaryFile()
+        process = subprocess.Popen(["wine", exe], cwd=medium, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        run = h.Ostrel.__new__(h.Ostrel)
+        run.medium, run.proc, run.seen = medium, process, []
+        run._output = tempfile.TemporaryFile()
+        try:
+            wizard = run.window(title)
+            run.press(wizard, "Next >")
+            run.press(wizard, "Agree")
+            run.press(wizard, "Next >")
+            wizard = run.window(title, where=lambda w: any(
+                c.label == "Browse..." for c in w.buttons()))
+            run.type_into(wizard, "Edit", h.windows_path(destination))
+            finish = next(b for b in run.refresh(wizard).buttons()
+                          if b.label == "Finish" and b.enabled)
+            shown = set(subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
+                                        "^" + re.escape(title) + "$"],
+                                       capture_output=True, text=True).stdout.split())
+            watch = MapWatch()
             try:
-                wizard = run.window(title)
-                run.press(wizard, "Next >")
-                run.press(wizard, "Agree")
-                run.press(wizard, "Next >")
-                wizard = run.window(title, where=lambda w: any(
-                    c.label == "Browse..." for c in w.buttons()))
-                run.type_into(wizard, "Edit", h.windows_path(destination))
-                finish = next(b for b in run.refresh(wizard).buttons()
-                              if b.label == "Finish" and b.enabled)
-                shown = set(subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
-                                            "^" + re.escape(title) + "$"],
-                                           capture_output=True, text=True).stdout.split())
-                watch = MapWatch()
-                try:
-                    h.inspector("click", finish.hwnd)
-                    posted = time.monotonic()
-                    seconds, _, _ = watch.wait(title, shown, process, posted)
-                finally:
-                    watch.close()
-                box = run.window(title, exclude={wizard.hwnd})
-                run.press(box, "OK")
-                if process.wait(timeout=120) != 0:
-                    raise RuntimeError(f"{exe} ended with {process.returncode}")
-                return seconds
+                h.inspector("click", finish.hwnd)
+                posted = time.monotonic()
+                seconds, _, _ = watch.wait(title, shown, process, posted)
             finally:
-                run.stop()
+                watch.close()
+            box = run.window(title, exclude={wizard.hwnd})
+            run.press(box, "OK")
+            if process.wait(timeout=120) != 0:
+                raise RuntimeError(f"{exe} ended with {process.returncode}")
+            return seconds
+        finally:
+            run.stop()
 
 
 def run_xcopy(helpers, medium, destination):
@@ -119,7 +143,8 @@ def run_xcopy(helpers, medium, destination):
 
 
 def count_requests(log):
-    pattern = re.compile(rb"^[0-9a-f]{4}: \w+\(")
+    # Each request is traced twice, as asked and as answered ("name() = ").
+    pattern = re.compile(rb"^[0-9a-f]{4}: \w+\((?!\) = )")
     with open(log, "rb") as f:
         return sum(1 for line in f if pattern.match(line))
 

@@ -112,7 +112,9 @@ bool Rename(HANDLE file, const std::wstring& target, bool replace) {
 // Copies `size` bytes, the source's size when it was opened, from `in` to
 // `out`; a source that grew or shrank meanwhile is a failure.
 Error CopyData(HANDLE in, HANDLE out, ULONGLONG size) {
-    constexpr DWORD kBuffer = 1 << 20;
+    // Small enough to stay in the processor's cache: a 1 MiB buffer copied
+    // large files at less than half the speed.
+    constexpr DWORD kBuffer = 1 << 16;
     thread_local std::vector<char> buffer(kBuffer);
     ULONGLONG copied = 0;
     for (;;) {
