@@ -37,7 +37,7 @@ PROBES = [
     ("page_changing", None, "OstrelLocation::OnPageChanging(", "pr"),
     ("install", None, "OstrelCopier::Install(", "pr"),
     ("install_begin", None, "ProgressDialogObserver::OnInstallBegin(", "pr"),
-    ("make_folder", None, "MakeFolder(wxString const&, wxString*)", "pr"),
+    ("make_folder", None, "MakeFolder(wxString const&)", "pr"),
     ("list_files", None, "ListFiles(wxString const&, FileList&, std::vector", "pr"),
     ("copy_begin", None, "ProgressDialogObserver::OnCopyBegin(", "pr"),
     ("pool", None, "CopyPool::CopyPool(", "p"),
