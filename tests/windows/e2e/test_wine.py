@@ -95,6 +95,36 @@ def test_a_file_that_cannot_be_copied_is_reported(medium, menus, ostrel, tmp_pat
     assert blocked.is_dir()
 
 
+def test_names_the_target_folds_together_install_one_file_and_report_the_other(
+        medium, menus, ostrel, tmp_path):
+    # Wine folds case wherever it looks a name up, as Windows does; the
+    # medium, written from outside, holds both spellings.
+    m = medium()
+    first = (m / "data" / "readme.txt").read_bytes()
+    (m / "data" / "README.TXT").write_bytes(b"the other spelling")
+    destination = tmp_path / "dest"
+    destination.mkdir()
+    run = ostrel(m)
+    wizard = run.window(CAPTION)
+    finish_at(run, wizard, destination)
+
+    box = run.window(CAPTION, exclude={wizard.hwnd})
+    text = box_text(box)
+    assert re.search(r"\b1 file could not be copied", text), text
+    assert "another file of the medium has the same name here" in text, text
+    run.press(box, "OK")
+    assert run.exit_status() == 0
+    # Two threads copy: either spelling may arrive first; the other is the
+    # one reported, and the installed file is whole.
+    installed = [p for p in (destination / APP / "data").iterdir()
+                 if p.name.lower() == "readme.txt"]
+    assert len(installed) == 1, installed
+    reported = {"README.TXT": "readme.txt", "readme.txt": "README.TXT"}[installed[0].name]
+    assert windows_path(destination / APP / "data" / reported) in text, text
+    assert installed[0].read_bytes() == (first if installed[0].name == "readme.txt"
+                                         else b"the other spelling")
+
+
 def test_run_from_cd_from_a_medium_path_with_spaces(medium, menus, ostrel):
     m = medium(name="CD drive (D) ü 日本")
     run = ostrel(m)
