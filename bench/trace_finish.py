@@ -82,6 +82,12 @@ def library_of(program, key):
     raise RuntimeError(f"{program} loads no wx {key} library")
 
 
+def shared_toolkit(program):
+    """False for a program with the toolkit linked in (the release binary)."""
+    result = subprocess.run(["ldd", program], capture_output=True, text=True, check=True)
+    return "libwx_" in result.stdout
+
+
 def file_offset(binary, address):
     """The file offset of virtual address `address` in `binary`."""
     result = subprocess.run(["readelf", "-lW", binary], capture_output=True, text=True,
@@ -118,8 +124,11 @@ class Tracer:
         self.events = []
         definitions = []
         for event, library, prefix, kinds in PROBES + DETAILS:
-            binary = library_of(program, library) if library else os.path.realpath(program)
-            for n, address in enumerate(symbol_address(binary, prefix, library is not None)):
+            binary = os.path.realpath(program)
+            if library and shared_toolkit(program):
+                binary = library_of(program, library)
+            dynamic = binary != os.path.realpath(program)
+            for n, address in enumerate(symbol_address(binary, prefix, dynamic)):
                 offset = file_offset(binary, address)
                 suffix = f"_{n}" if n else ""
                 for kind in kinds:
