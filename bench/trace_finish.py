@@ -354,6 +354,7 @@ def main():
         "mid": ("200 x 1 MiB", (1, 200, MIB)),
         "large": ("2 x 512 MiB", (1, 2, 512 * MIB)),
         "sample": ("sample medium", None),
+        "sparse": ("a 5 GB sparse file", "sparse"),
     }
     work = tempfile.mkdtemp(prefix="ostrel-trace-", dir=args.tmp)
     bus = SessionBus()
@@ -367,6 +368,13 @@ def main():
             name, shape = shapes[key]
             if shape is None:
                 medium = args.medium
+            elif shape == "sparse":
+                medium = os.path.join(work, key)
+                os.makedirs(medium)
+                subprocess.run(["truncate", "-s", "5G", os.path.join(medium, "sparse.img")],
+                               check=True)
+                as_medium(medium, args.medium)
+                settle()
             else:
                 medium = os.path.join(work, key)
                 make_tree(os.path.join(medium, "files"), *shape)
