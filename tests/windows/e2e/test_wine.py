@@ -30,6 +30,17 @@ def box_text(box):
     return "\n".join(box.texts())
 
 
+def end_box_of_one_failed_file(run, destination):
+    """Finish at `destination`; the end box, which reports one file not
+    copied, and its text."""
+    wizard = run.window(CAPTION)
+    finish_at(run, wizard, destination)
+    box = run.window(CAPTION, exclude={wizard.hwnd})
+    text = box_text(box)
+    assert re.search(r"\b1 file could not be copied", text), text
+    return box, text
+
+
 def test_install_into_destination_with_spaces_and_non_ascii(medium, menus, ostrel, tmp_path):
     m = medium()
     # Latin-1 only: Wine keeps a link's target in the ANSI code page, so
@@ -82,12 +93,7 @@ def test_a_file_that_cannot_be_copied_is_reported(medium, menus, ostrel, tmp_pat
     blocked = destination / APP / "data" / "readme.txt"
     blocked.mkdir(parents=True)  # a folder where a file should go
     run = ostrel(m)
-    wizard = run.window(CAPTION)
-    finish_at(run, wizard, destination)
-
-    box = run.window(CAPTION, exclude={wizard.hwnd})
-    text = box_text(box)
-    assert re.search(r"\b1 file could not be copied", text), text
+    box, text = end_box_of_one_failed_file(run, destination)
     assert windows_path(blocked) in text, text
     run.press(box, "OK")
     assert run.exit_status() == 0
@@ -105,12 +111,7 @@ def test_names_the_target_folds_together_install_one_file_and_report_the_other(
     destination = tmp_path / "dest"
     destination.mkdir()
     run = ostrel(m)
-    wizard = run.window(CAPTION)
-    finish_at(run, wizard, destination)
-
-    box = run.window(CAPTION, exclude={wizard.hwnd})
-    text = box_text(box)
-    assert re.search(r"\b1 file could not be copied", text), text
+    box, text = end_box_of_one_failed_file(run, destination)
     assert "another file of the medium has the same name here" in text, text
     run.press(box, "OK")
     assert run.exit_status() == 0
