@@ -20,7 +20,7 @@ import tempfile
 import time
 import xml.etree.ElementTree as ElementTree
 
-from person import BARE_WAY, Person, SessionBus
+from person import BARE_WAY, Person, SessionBus, wait_for_window, xdotool
 
 MIB = 1024 * 1024
 
@@ -110,6 +110,14 @@ def remove(path):
 def settle():
     # Written data of one run must not be flushed during the next.
     os.sync()
+
+
+def empty_folder(path):
+    """`path` as an empty folder, with nothing left to flush."""
+    remove(path)
+    os.makedirs(path)
+    settle()
+    return path
 
 
 def run_pattern(programs, source, destination):
@@ -433,14 +441,8 @@ def bench_finish(report, programs, person, name, medium, scratch, runs, target_r
     app_name = app_name_of(medium)
     destination = os.path.join(scratch, "finish")
 
-    def fresh():
-        remove(destination)
-        os.makedirs(destination)
-        settle()
-        return destination
-
     def ours(program, bus_on):
-        seconds = person.install(program, medium, title, fresh(), bus_on)
+        seconds = person.install(program, medium, title, empty_folder(destination), bus_on)
         check(medium, os.path.join(destination, app_name))
         check_menu_entries(os.path.join(scratch, "home"))
         return seconds
@@ -448,7 +450,7 @@ def bench_finish(report, programs, person, name, medium, scratch, runs, target_r
     sides = {
         "bus on": lambda: ours(programs["ostrel"], True),
         "bus off": lambda: ours(programs["ostrel"], False),
-        "reference": lambda: run_cp(medium, os.path.join(fresh(), app_name)),
+        "reference": lambda: run_cp(medium, os.path.join(empty_folder(destination), app_name)),
     }
     for other in ("release", "before"):
         if other in programs:
@@ -479,20 +481,14 @@ def bench_fixed_cost(report, programs, person, medium, scratch, runs):
     picture = os.path.join(medium, "installer.jpg")
     destination = os.path.join(scratch, "finish")
 
-    def fresh():
-        remove(destination)
-        os.makedirs(destination)
-        settle()
-        return destination
-
     bare = [title, picture, "--box"]
     sides = {}
     for bus_on, mode in ((True, "bus on"), (False, "bus off")):
         sides[mode] = (lambda b: lambda: person.install(programs["ostrel"], medium, title,
-                                                        fresh(), b))(bus_on)
+                                                        empty_folder(destination), b))(bus_on)
         if "before" in programs:
             sides[f"before, {mode}"] = (lambda b: lambda: person.install(
-                programs["before"], medium, title, fresh(), b))(bus_on)
+                programs["before"], medium, title, empty_folder(destination), b))(bus_on)
         sides[f"reference, {mode}"] = (lambda b: lambda: person.install(
             programs["minimal_wizard"], medium, title, None, b, way=BARE_WAY, args=bare))(bus_on)
     for side in sides.values():
@@ -566,26 +562,6 @@ def bench_startup(report, programs, medium, runs, bus):
                        load)
 
 
-def xdotool(*args):
-    result = subprocess.run(["xdotool", *args], capture_output=True, text=True, timeout=60)
-    return result.stdout.split() if result.returncode == 0 else []
-
-
-def wait_for_window(process, title, exclude=(), timeout=600):
-    """A mapped window of `process` titled `title`, other than those in `exclude`."""
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        for window in xdotool("search", "--onlyvisible", "--pid", str(process.pid),
-                              "--name", "^" + re.escape(title) + "$"):
-            if window not in exclude:
-                return window
-        if process.poll() is not None:
-            raise RuntimeError(f"ostrel ended with {process.returncode} before a window "
-                               f"titled {title!r} appeared")
-        time.sleep(0.1)
-    raise RuntimeError(f"no window titled {title!r} within {timeout} s")
-
-
 def press(window, *keys):
     xdotool("windowfocus", "--sync", window)
     for key in keys:
@@ -598,7 +574,7 @@ def close_message(process, title, wizard):
     box is looked up again each time: another window may carry the same
     title for a moment, and a box just mapped may not take the focus yet."""
     for _ in range(20):
-        box = wait_for_window(process, title, exclude={wizard})
+        box = wait_for_window(process, title, exclude={wizard}, timeout=600)
         time.sleep(0.3)
         press(box, "Return")
         deadline = time.monotonic() + 2

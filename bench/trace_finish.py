@@ -27,7 +27,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from person import Person, SessionBus  # noqa: E402
-from run_bench import MIB, as_medium, caption_of, make_tree, settle  # noqa: E402
+from run_bench import MIB, as_medium, caption_of, empty_folder, make_tree, settle  # noqa: E402
 
 TRACEFS = "/sys/kernel/tracing"
 GROUP = "ostrel_finish"
@@ -382,26 +382,21 @@ def main():
                 settle()
             destination = os.path.join(scratch, "dest")
 
-            def fresh():
-                if os.path.lexists(destination):
-                    shutil.rmtree(destination)
-                os.makedirs(destination)
-                settle()
-                return destination
 
             for mode in filter(None, args.bus.split(",")):
                 bus_on = mode == "on"
                 # Untimed: warms the source and finds the buttons.
-                person.install(program, medium, title, fresh(), True)
+                person.install(program, medium, title, empty_folder(destination), True)
                 runs = []
                 for _ in range(args.runs):
                     hooks = TraceHooks(tracer)
-                    total = person.install(program, medium, title, fresh(), bus_on, hooks=hooks)
+                    total = person.install(program, medium, title, empty_folder(destination),
+                                           bus_on, hooks=hooks)
                     runs.append((total, hooks.result))
                 print_trace(f"{name}, bus {mode}", runs)
                 if args.strace:
                     out = os.path.join(work, "strace.txt")
-                    person.install(program, medium, title, fresh(), bus_on,
+                    person.install(program, medium, title, empty_folder(destination), bus_on,
                                    hooks=StraceHooks(out))
                     total, rows = strace_summary(out)
                     print(f"\nsystem calls, {name}, bus {mode}: {total} in all; "

@@ -28,7 +28,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from person import MapWatch  # noqa: E402
-from run_bench import MIB, as_medium, caption_of, make_tree, app_name_of  # noqa: E402
+from run_bench import (MIB, app_name_of, as_medium, caption_of, empty_folder,  # noqa: E402
+                       make_tree)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -190,11 +191,6 @@ def main():
             app = app_name_of(medium)
             destination = os.path.join(work, "dest")
 
-            def fresh():
-                shutil.rmtree(destination, ignore_errors=True)
-                os.makedirs(destination)
-                os.sync()
-                return destination
 
             def checked(seconds):
                 if files_below(os.path.join(destination, app)) != files_below(medium):
@@ -209,7 +205,7 @@ def main():
                     counts = []
                     for tree in (empty, medium):
                         log = os.path.join(work, "server.log")
-                        installer.install(exe, tree, fresh(), server_log=log)
+                        installer.install(exe, tree, empty_folder(destination), server_log=log)
                         counts.append(count_requests(log))
                         os.remove(log)
                     files = files_below(medium) - files_below(empty)
@@ -218,10 +214,11 @@ def main():
                           f"{(counts[1] - counts[0]) / files:.1f} per file")
                 continue
 
-            sides = {side: (lambda e: lambda: checked(installer.install(e, medium, fresh())))(exe)
+            sides = {side: (lambda e: lambda: checked(
+                installer.install(e, medium, empty_folder(destination))))(exe)
                      for side, exe in exes.items()}
             sides["xcopy"] = lambda: run_xcopy(helpers, medium,
-                                               os.path.join(fresh(), app))
+                                               os.path.join(empty_folder(destination), app))
             for side in sides.values():  # warm-up, not counted
                 side()
             values = {side: [] for side in sides}
