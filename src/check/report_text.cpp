@@ -159,6 +159,9 @@ wxString ReportText(const Report& report) {
     }
     out += "\nInstalls " + Plural(report.installedFiles, "file", "files") + ", " +
            Plural(report.installedBytes, "byte", "bytes") + ".\n";
+    out += "Installed size: " + Plural(report.installedSize, "byte", "bytes") +
+           " on a disk of 4 KiB blocks, folders and menu entries included; the wizard asks "
+           "for this much free space, less what an earlier installation already takes.\n";
 
     switch (report.ExitStatus()) {
         case 0:

@@ -52,14 +52,17 @@ class ScopedEnv {
     std::optional<std::string> m_old;
 };
 
-// A size-limited tmpfs at `where` for as long as the object lives; mounted()
-// is false when the machine does not allow it, and why() says why.
+// A size-limited tmpfs at `where` for as long as the object lives, read-only
+// when asked; mounted() is false when the machine does not allow it, and
+// why() says why.
 class SmallTmpfs {
   public:
-    SmallTmpfs(const fs::path& where, const std::string& size) : m_where(where) {
+    SmallTmpfs(const fs::path& where, const std::string& size, bool readOnly = false)
+        : m_where(where) {
         fs::create_directories(where);
         const std::string options = "size=" + size;
-        m_mounted = mount("tmpfs", where.c_str(), "tmpfs", 0, options.c_str()) == 0;
+        m_mounted =
+            mount("tmpfs", where.c_str(), "tmpfs", readOnly ? MS_RDONLY : 0, options.c_str()) == 0;
         if (!m_mounted) m_why = std::string("cannot mount a tmpfs here: ") + strerror(errno);
     }
     ~SmallTmpfs() {
