@@ -11,6 +11,7 @@
 #include "install/ostrel_copier.h"
 #include "pages/message_box.h"
 #include "pages/progress_dialog_observer.h"
+#include "pages/space_indicator.h"
 #include "pages/texts.h"
 #include "platform/program_files.h"
 
@@ -34,6 +35,16 @@ OstrelLocation::OstrelLocation(wxWizard* wizard)
     auto* browse = new wxButton(this, kBrowseId, wxGetTranslation(Text::Browse), wxDefaultPosition,
                                 wxDefaultSize, 0);
     row->Add(browse, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+
+    // The medium is measured from now on, while the person reads the first
+    // pages; the figures follow the field.
+    m_space = new SpaceIndicator(this, wxGetCwd(), xmlConfig::GetValue(ConfigKey::AppName));
+    sizer->Add(m_space, 0, wxEXPAND, 0);
+    m_pathText->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+        event.Skip();
+        m_space->Measure(m_pathText->GetValue());
+    });
+    m_space->Measure(m_pathText->GetValue());
 
     SetSizer(sizer);
     sizer->Fit(this);
@@ -60,6 +71,11 @@ void OstrelLocation::OnPageChanging(wxWizardEvent& event) {
         return;
     }
     const wxString path = m_pathText->GetValue();
+    // Before anything is written, the folder made included.
+    if (!m_installDone && !m_space->ConfirmRoom(path)) {
+        event.Veto();
+        return;
+    }
     if (!wxDirExists(path)) {
         const int answer =
             ShowMessageBox(wxGetTranslation(Text::CreateQuestion),

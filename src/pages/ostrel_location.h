@@ -5,6 +5,8 @@
 
 #include "install/copy_observer.h"
 
+class SpaceIndicator;
+
 // Last page: the destination folder; Finish installs into it.
 class OstrelLocation : public wxWizardPageSimple {
   public:
@@ -26,6 +28,7 @@ class OstrelLocation : public wxWizardPageSimple {
     void OnPageChanging(wxWizardEvent& event);
 
     wxTextCtrl* m_pathText;
+    SpaceIndicator* m_space;
     // The installation runs at most once, whatever it returned.
     bool m_installDone = false;
     CopyFailures m_installFailures;

@@ -21,6 +21,23 @@ inline constexpr const char* CreateQuestion =
 inline constexpr const char* CreateCaption = wxTRANSLATE("Ostrel");
 inline constexpr const char* InvalidDestination = wxTRANSLATE("Please choose a valid destination.");
 inline constexpr const char* ErrorCaption = wxTRANSLATE("Error");
+// The destination page's space figures and Finish's refusals; %s is a
+// size such as "21.5 MB", or a folder and the system's reason.
+inline constexpr const char* SpaceRequired = wxTRANSLATE("Space required: %s");
+inline constexpr const char* SpaceAvailable = wxTRANSLATE("Space available: %s");
+inline constexpr const char* NotEnoughSpace =
+    wxTRANSLATE("There is not enough free space on the disk for this installation.");
+inline constexpr const char* CannotWrite = wxTRANSLATE("Cannot write to the folder '%s' (%s).");
+// TRANSLATORS: sizes in bytes and in units of 1000 bytes, as disks are
+// sold; %s is the number.
+inline constexpr const char* Bytes = wxTRANSLATE("%s B");
+inline constexpr const char* Kilobytes = wxTRANSLATE("%s kB");
+inline constexpr const char* Megabytes = wxTRANSLATE("%s MB");
+inline constexpr const char* Gigabytes = wxTRANSLATE("%s GB");
+inline constexpr const char* Terabytes = wxTRANSLATE("%s TB");
+// TRANSLATORS: the decimal separator of sizes such as 2.5 MB: a comma in
+// most European languages.
+inline constexpr const char* DecimalSeparator = wxTRANSLATE(".");
 inline constexpr const char* CopyingTitle = wxTRANSLATE("Copying...");
 inline constexpr const char* CopyingMessage = wxTRANSLATE("Please wait, file copy in progress.");
 }  // namespace Text

@@ -5,6 +5,8 @@
 #include <wx/filefn.h>
 #include <wx/image.h>
 #include <wx/textctrl.h>
+#include <wx/time.h>
+#include <wx/utils.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -18,6 +20,8 @@
 #include "app/ostrel_app.h"
 #include "pages/ostrel_license.h"
 #include "pages/ostrel_location.h"
+#include "pages/space_indicator.h"
+#include "pages/texts.h"
 
 namespace fs = std::filesystem;
 
@@ -320,6 +324,30 @@ void SetDestination(wxWizard& wizard, const wxString& path) {
     auto* field = dynamic_cast<wxTextCtrl*>(PageControl(wizard, OstrelLocation::kPathId));
     ASSERT_NE(field, nullptr);
     field->SetValue(path);
+}
+
+wxString PageLabel(wxWizard& wizard, int id) {
+    wxWindow* label = PageControl(wizard, id);
+    return label ? label->GetLabel() : wxString("<no label>");
+}
+
+void WaitFor(const std::function<bool()>& ready, const char* what) {
+    const wxLongLong deadline = wxGetLocalTimeMillis() + 60000;
+    while (!ready()) {
+        if (wxGetLocalTimeMillis() > deadline) {
+            ADD_FAILURE() << "still waiting for " << what;
+            return;
+        }
+        wxYield();
+        wxMilliSleep(5);
+    }
+}
+
+void WaitForSpaceFigures(wxWizard& wizard) {
+    // The lines as they are before any figure is known.
+    const wxString blank = wxString::Format(wxGetTranslation(Text::SpaceAvailable), "");
+    WaitFor([&] { return PageLabel(wizard, SpaceIndicator::kAvailableId) != blank; },
+            "the space figures");
 }
 
 bool Exists(const wxString& path) {

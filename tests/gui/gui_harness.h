@@ -155,5 +155,13 @@ void GoToDestination(wxWizard& wizard);
 // Sets the destination field.
 void SetDestination(wxWizard& wizard, const wxString& path);
 
+// The text of a label of the page the wizard shows.
+wxString PageLabel(wxWizard& wizard, int id);
+// Lets the wizard's loop run until `ready` holds; fails the test when it
+// does not within a minute (a bound against hanging, not a timing).
+void WaitFor(const std::function<bool()>& ready, const char* what);
+// Waits until the destination page shows the space figures of its field.
+void WaitForSpaceFigures(wxWizard& wizard);
+
 bool Exists(const wxString& path);
 std::string ReadFile(const wxString& path);

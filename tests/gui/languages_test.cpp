@@ -121,6 +121,8 @@ TEST(Languages, EveryPageFitsItsTextsInEveryLanguage) {
                 Click(WizardButton(wizard, wxID_FORWARD));
             })
             .Then([&](wxWizard& wizard) {
+                // With its figures, which come later than the page.
+                WaitForSpaceFigures(wizard);
                 CheckFits(wizard, "destination");
                 SaveScreenshot(wizard, shots, "3-destination");
                 Click(WizardButton(wizard, wxID_CANCEL));
