@@ -3,8 +3,10 @@
 
 #include <wx/regex.h>
 
+#include "app/translations.h"
 #include "engine_fixtures.h"
 #include "gui_harness.h"
+#include "pages/size_text.h"
 #include "pages/space_indicator.h"
 
 namespace {
@@ -83,4 +85,33 @@ TEST(Space, AReadOnlyDestinationIsRefusedWithTheSystemsReason) {
         .Start();
     EXPECT_EQ(RunOstrel(), 0);
     EXPECT_TRUE(RecordingLog::Take().empty());
+}
+
+// Sizes as people read them: units of 1000, one decimal, a need rounded up
+// and the space for it down, and the language's own units and separator.
+TEST(Space, SizesReadAsOnADisksLabel) {
+    const struct {
+        std::uint64_t bytes;
+        const char* up;
+        const char* down;
+    } cases[] = {
+        {0, "0 B", "0 B"},
+        {999, "999 B", "999 B"},
+        {1000, "1.0 kB", "1.0 kB"},
+        {1001, "1.1 kB", "1.0 kB"},
+        {999999, "1.0 MB", "999.9 kB"},
+        {5u << 20, "5.3 MB", "5.2 MB"},
+        {8000000000u, "8.0 GB", "8.0 GB"},
+        {std::uint64_t{1} << 62, "4611686.1 TB", "4611686.0 TB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(SizeText(c.bytes, Rounding::Up), c.up);
+        EXPECT_EQ(SizeText(c.bytes, Rounding::Down), c.down);
+    }
+    SetUpTranslations({"fr"});
+    EXPECT_EQ(SizeText(5u << 20, Rounding::Down), "5,2 Mo");
+    SetUpTranslations({"ja"});
+    EXPECT_EQ(SizeText(5u << 20, Rounding::Down), "5.2 MB");
+    SetUpTranslations({});
 }
