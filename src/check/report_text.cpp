@@ -160,8 +160,7 @@ wxString ReportText(const Report& report) {
     out += "\nInstalls " + Plural(report.installedFiles, "file", "files") + ", " +
            Plural(report.installedBytes, "byte", "bytes") + ".\n";
     out += "Installed size: " + Plural(report.installedSize, "byte", "bytes") +
-           " on a disk of 4 KiB blocks, folders and menu entries included; the wizard asks "
-           "for this much free space, less what an earlier installation already takes.\n";
+           " (in 4 KiB blocks, with folders and menu entries).\n";
 
     switch (report.ExitStatus()) {
         case 0:

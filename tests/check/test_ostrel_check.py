@@ -283,8 +283,7 @@ def test_installed_size_counts_what_a_sparse_file_takes(tmp_path):
     assert report["installs"]["installed_size"] == installed_size(root, files)
     assert report["installs"]["installed_size"] < 1 << 20
     done = check(root)
-    assert (f"Installed size: {installed_size(root, files)} bytes on a disk of 4 KiB blocks"
-            in done.stdout)
+    assert f"Installed size: {installed_size(root, files)} bytes (in 4 KiB blocks" in done.stdout
 
 
 @pytest.mark.parametrize("fixture, role, state, detail", [
