@@ -1,15 +1,13 @@
 #include "install/destination_space.h"
 
-#include "install/ostrel_copier.h"
 #include "platform/volume.h"
 
-SpaceFigures MeasureDestination(const MediumSize& medium, const wxString& destination,
-                                const wxString& appName) {
+SpaceFigures MeasureDestination(const MediumSize& medium, const InstallPlan& plan) {
     SpaceFigures figures;
-    figures.destination = destination;
-    if (destination.empty()) return figures;
+    figures.destination = plan.destination;
+    if (plan.destination.empty()) return figures;
     // The install folder's own deepest folder: it may be a mount point.
-    const wxString installFolder = OstrelCopier::InstallFolder(destination, appName);
+    const wxString installFolder = InstallFolder(plan);
     figures.folder = DeepestExistingFolder(installFolder);
     if (figures.folder.empty()) return figures;
     const VolumeFacts volume = AskVolume(figures.folder);
@@ -20,11 +18,10 @@ SpaceFigures MeasureDestination(const MediumSize& medium, const wxString& destin
     return figures;
 }
 
-Error TryWritingDestination(const wxString& destination, const wxString& appName,
-                            wxString& folder) {
+Error TryWritingDestination(const InstallPlan& plan, wxString& folder) {
     folder.clear();
-    if (destination.empty()) return {};
-    folder = DeepestExistingFolder(OstrelCopier::InstallFolder(destination, appName));
+    if (plan.destination.empty()) return {};
+    folder = DeepestExistingFolder(InstallFolder(plan));
     if (folder.empty()) return {};
     return TryWritingIn(folder);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "install/install_plan.h"
 #include "install/medium_size.h"
 #include "platform/error.h"
 
@@ -23,11 +24,10 @@ struct SpaceFigures {
     bool Fits() const { return !Known() || required <= available; }
 };
 
-// The figures for installing the medium into `destination`/`appName`.
-SpaceFigures MeasureDestination(const MediumSize& medium, const wxString& destination,
-                                const wxString& appName);
+// The figures for installing the medium as `plan` says.
+SpaceFigures MeasureDestination(const MediumSize& medium, const InstallPlan& plan);
 
-// Whether the installation may write where `destination`/`appName` would
+// Whether the installation may write where `plan`'s install folder would
 // be made: tried in its deepest existing folder, named in `folder`. No
 // error when there is no such folder to try.
-Error TryWritingDestination(const wxString& destination, const wxString& appName, wxString& folder);
+Error TryWritingDestination(const InstallPlan& plan, wxString& folder);

@@ -1,9 +1,9 @@
 #include "install/space_watch.h"
 
-SpaceWatch::SpaceWatch(const wxString& source, const wxString& appName, Report report)
-    : m_appName(appName), m_report(std::move(report)) {
+SpaceWatch::SpaceWatch(const InstallPlan& plan, Report report)
+    : m_plan(plan), m_report(std::move(report)) {
     // Started last, once every member it uses exists.
-    m_thread = std::thread(&SpaceWatch::Run, this, source);
+    m_thread = std::thread(&SpaceWatch::Run, this);
 }
 
 SpaceWatch::~SpaceWatch() {
@@ -29,23 +29,23 @@ const MediumSize& SpaceWatch::Medium() {
     return *m_medium;
 }
 
-void SpaceWatch::Run(wxString source) {
-    auto medium = std::make_unique<MediumSize>(source, ListingReport{}, &m_stop);
+void SpaceWatch::Run() {
+    auto medium = std::make_unique<MediumSize>(m_plan.source, ListingReport{}, &m_stop);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_medium = std::move(medium);
     }
     m_changed.notify_all();
     for (;;) {
-        wxString destination;
+        InstallPlan plan = m_plan;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_changed.wait(lock, [this] { return m_stop || m_question.has_value(); });
             if (m_stop) return;
-            destination = *m_question;
+            plan.destination = *m_question;
             m_question.reset();
         }
         // The medium's measure is never changed again: read without the lock.
-        m_report(MeasureDestination(*m_medium, destination, m_appName));
+        m_report(MeasureDestination(*m_medium, plan));
     }
 }

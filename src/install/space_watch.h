@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "install/destination_space.h"
+#include "install/install_plan.h"
 #include "install/medium_size.h"
 
 // Measures the medium once, on a thread of its own, then the figures of
@@ -21,7 +22,8 @@ class SpaceWatch {
   public:
     using Report = std::function<void(const SpaceFigures&)>;
 
-    SpaceWatch(const wxString& source, const wxString& appName, Report report);
+    // Measures `plan`'s source; its destination is left aside, Ask gives it.
+    SpaceWatch(const InstallPlan& plan, Report report);
     // Waits for the question being answered; a measure of the medium still
     // running stops looking at files.
     ~SpaceWatch();
@@ -34,9 +36,9 @@ class SpaceWatch {
     const MediumSize& Medium();
 
   private:
-    void Run(wxString source);
+    void Run();
 
-    const wxString m_appName;
+    const InstallPlan m_plan;
     const Report m_report;
     std::mutex m_mutex;
     std::condition_variable m_changed;

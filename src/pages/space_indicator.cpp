@@ -16,8 +16,8 @@ wxString AvailableLine(const wxString& size) {
 }
 }  // namespace
 
-SpaceIndicator::SpaceIndicator(wxWindow* parent, const wxString& source, const wxString& appName)
-    : wxPanel(parent), m_appName(appName) {
+SpaceIndicator::SpaceIndicator(wxWindow* parent, const InstallPlan& plan)
+    : wxPanel(parent), m_plan(plan) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     m_required = new wxStaticText(this, kRequiredId, RequiredLine(wxString()));
     m_available = new wxStaticText(this, kAvailableId, AvailableLine(wxString()));
@@ -26,7 +26,7 @@ SpaceIndicator::SpaceIndicator(wxWindow* parent, const wxString& source, const w
     SetSizer(sizer);
     // Called on the watch's thread: the figures cross to the GUI thread as
     // an event, which goes with this window should it close first.
-    m_watch = std::make_unique<SpaceWatch>(source, appName, [this](const SpaceFigures& figures) {
+    m_watch = std::make_unique<SpaceWatch>(plan, [this](const SpaceFigures& figures) {
         CallAfter([this, figures] { OnFigures(figures); });
     });
 }
@@ -51,13 +51,15 @@ void SpaceIndicator::OnFigures(const SpaceFigures& figures) {
 }
 
 bool SpaceIndicator::ConfirmRoom(const wxString& destination) {
+    InstallPlan plan = m_plan;
+    plan.destination = destination;
     wxString folder;
     Error notWritable;
     SpaceFigures figures;
     {
         wxBusyCursor busy;
-        notWritable = TryWritingDestination(destination, m_appName, folder);
-        if (!notWritable) figures = MeasureDestination(m_watch->Medium(), destination, m_appName);
+        notWritable = TryWritingDestination(plan, folder);
+        if (!notWritable) figures = MeasureDestination(m_watch->Medium(), plan);
     }
     if (notWritable) {
         ShowMessageBox(

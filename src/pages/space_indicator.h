@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "install/destination_space.h"
+#include "install/install_plan.h"
 #include "install/space_watch.h"
 
 // Two lines under the destination field: the space the installation needs
@@ -18,8 +19,8 @@ class SpaceIndicator : public wxPanel {
     static constexpr int kRequiredId = 102;
     static constexpr int kAvailableId = 103;
 
-    // Measures the files below `source`, installed as `appName`.
-    SpaceIndicator(wxWindow* parent, const wxString& source, const wxString& appName);
+    // Measures the medium of `plan`, whatever destination it names.
+    SpaceIndicator(wxWindow* parent, const InstallPlan& plan);
     ~SpaceIndicator() override;
 
     // Shows the figures of `destination` once they are known.
@@ -34,7 +35,7 @@ class SpaceIndicator : public wxPanel {
   private:
     void OnFigures(const SpaceFigures& figures);
 
-    wxString m_appName;
+    InstallPlan m_plan;
     wxString m_shown;  // the destination whose figures are wanted
     wxStaticText* m_required;
     wxStaticText* m_available;

@@ -21,6 +21,8 @@ inline constexpr const char* CreateQuestion =
 inline constexpr const char* CreateCaption = wxTRANSLATE("Ostrel");
 inline constexpr const char* InvalidDestination = wxTRANSLATE("Please choose a valid destination.");
 inline constexpr const char* ErrorCaption = wxTRANSLATE("Error");
+inline constexpr const char* ConfigRefused =
+    wxTRANSLATE("Problem encountered loading config.xml\nApplication will now exit.");
 // The destination page's space figures and Finish's refusals; %s is a
 // size such as "21.5 MB", or a folder and the system's reason.
 inline constexpr const char* SpaceRequired = wxTRANSLATE("Space required: %s");

@@ -83,7 +83,10 @@ TEST(Space, AnEarlierInstallationReducesTheNeed) {
     // The page asks with the chosen folder and the application's name.
     const VolumeFacts volume = AskVolume(Wx(tmp.path()));
     ASSERT_FALSE(volume.error);
-    const SpaceFigures figures = MeasureDestination(medium, Wx(tmp.path() / "dest"), "App");
+    InstallPlan plan;
+    plan.destination = Wx(tmp.path() / "dest");
+    plan.appName = "App";
+    const SpaceFigures figures = MeasureDestination(medium, plan);
     EXPECT_EQ(figures.folder, Wx(installed));
     EXPECT_EQ(figures.required, SpaceRequired(medium, Wx(installed), volume.blockSize));
 }
