@@ -81,14 +81,15 @@ void SaveScreenshot(wxWizard& wizard, const wxString& folder, const wxString& pa
 // Sets the desktop's language for one run of the wizard.
 class DesktopLanguage {
   public:
-    explicit DesktopLanguage(const wxString& language) {
-        setenv("LC_ALL", (language + ".UTF-8").utf8_str(), 1);
-    }
+    explicit DesktopLanguage(const wxString& language)
+        : m_language("LC_ALL", (language + ".UTF-8").utf8_string()) {}
     ~DesktopLanguage() {
-        unsetenv("LC_ALL");
         // Back to the texts as written, for the tests that follow.
         SetUpTranslations({});
     }
+
+  private:
+    test_fixtures::ScopedEnv m_language;
 };
 
 }  // namespace
