@@ -148,9 +148,11 @@ TEST(Space, AMountPointAnswersForItsOwnVolume) {
                                               fs::perms::others_exec);
     const wxString smallFolder = Wx(tmp.path() / "small");
     fs::permissions(tmp.path(), fs::perms::others_exec, fs::perm_options::add);
-    const int status = RunAsNobody([&] {
-        return TryWritingIn(smallFolder) == Error::System(Error::Operation::MakeFolder, EACCES) ? 0
-                                                                                                : 1;
+    const std::string report = AsNobody([&] {
+        const Error error = TryWritingIn(smallFolder);
+        return error == Error::System(Error::Operation::MakeFolder, EACCES)
+                   ? std::string()
+                   : "not refused for lack of rights: " + ErrorText(error).utf8_string();
     });
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(report, "");
 }
