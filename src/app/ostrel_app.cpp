@@ -25,16 +25,33 @@ void ShowConfigError(const wxString& text, const wxString& caption) {
                    wxOK | wxICON_ERROR | wxCENTRE);
 }
 
-void ShowOutcome(const OstrelLocation& location) {
+// Shows how the installation ended; returns the process's status.
+int ShowOutcome(const OstrelLocation& location) {
     const wxString caption = xmlConfig::GetValue(ConfigKey::Caption);
     const CopyFailures& copyFailures = location.GetInstallFailures();
     const CopyFailures& shortcutFailures = location.GetShortcutFailures();
+    switch (location.GetInstallOutcome()) {
+        case InstallOutcome::Cancelled:
+            ShowMessageBox(wxGetTranslation(Text::Cancelled), caption, wxOK | wxICON_INFORMATION);
+            return OstrelApp::kNothingInstalled;
+        case InstallOutcome::NoSpace:
+            ShowMessageBox(wxGetTranslation(Text::NoSpace), caption, wxOK | wxICON_ERROR);
+            return OstrelApp::kNothingInstalled;
+        case InstallOutcome::Failed:
+            ShowMessageBox(wxGetTranslation(Text::NotInstalled) + "\n\n" +
+                               DescribeInstallFailures(copyFailures, shortcutFailures),
+                           caption, wxOK | wxICON_ERROR);
+            return OstrelApp::kNothingInstalled;
+        case InstallOutcome::Installed:
+            break;
+    }
     if (copyFailures.empty() && shortcutFailures.empty()) {
         ShowMessageBox(wxGetTranslation(Text::Completed), caption, wxOK | wxICON_INFORMATION);
-    } else {
-        ShowMessageBox(DescribeInstallFailures(copyFailures, shortcutFailures), caption,
-                       wxOK | wxICON_ERROR);
+        return 0;
     }
+    ShowMessageBox(DescribeInstallFailures(copyFailures, shortcutFailures), caption,
+                   wxOK | wxICON_ERROR);
+    return OstrelApp::kInstalledWithFailures;
 }
 }  // namespace
 
@@ -50,6 +67,7 @@ bool OstrelApp::Initialize(int& commandLineCount, wxChar** commandLine) {
 bool OstrelApp::OnInit() {
     // First, so that even the configuration store's box is in the user's
     // language.
+    m_exitStatus = 0;
     SetUpTranslations(UiLanguageCandidates());
     FollowTranslationsInStockLabels();
     xmlConfig::SetMessageSink(ShowConfigError);
@@ -69,7 +87,7 @@ bool OstrelApp::OnInit() {
     wizard->GetPageAreaSizer()->Add(welcome);
 
     if (wizard->RunWizard(welcome)) {
-        ShowOutcome(*location);
+        m_exitStatus = ShowOutcome(*location);
     }
     wizard->Destroy();
     // Without a wake-up GTK may never run the idle pass that deletes the
@@ -77,4 +95,9 @@ bool OstrelApp::OnInit() {
     wxWakeUpIdle();
     xmlConfig::Release();
     return true;
+}
+
+int OstrelApp::OnRun() {
+    const int status = wxApp::OnRun();
+    return m_exitStatus != 0 ? m_exitStatus : status;
 }

@@ -38,21 +38,17 @@ wxString OstrelCopier::ProgramPath(wxString installFolder, wxString exePath) {
 }
 
 bool OstrelCopier::Install(wxString source, wxString destination, CopyObserver& observer,
-                           CopyFailures& failures, CopyFailures* shortcutFailures) {
+                           CopyFailures& failures, CopyFailures* shortcutFailures,
+                           InstallOutcome* outcome) {
     InstallScope scope(observer);
     const wxString appName = xmlConfig::GetValue(ConfigKey::AppName);
     const wxString installFolder = InstallFolder(destination, appName);
 
-    // One level only: the chosen folder exists; the copy makes whatever
-    // else its files need.
-    const Error folderError = MakeFolder(installFolder);
-
-    const std::size_t firstFailure = failures.size();
-    CopyFiles(WithTrailingSeparator(source), installFolder, observer, failures);
-    if (folderError && !FolderExists(installFolder)) {
-        failures.insert(failures.begin() + static_cast<std::ptrdiff_t>(firstFailure),
-                        {installFolder, folderError});
-    }
+    const InstallOutcome copied =
+        CopyFiles(WithTrailingSeparator(source), installFolder, observer, failures);
+    if (outcome) *outcome = copied;
+    // Menu entries only for an installation that is there: after the commit.
+    if (copied != InstallOutcome::Installed || !FolderExists(installFolder)) return true;
 
     const wxString programPath =
         ProgramPath(installFolder, xmlConfig::GetValue(ConfigKey::ExePath));

@@ -10,18 +10,23 @@
 // created by name.
 class OstrelCopier : public wxObject {
   public:
-    // Installs the tree below `source` into `destination`/AppName and places
-    // the shortcuts. False only when the menu folders cannot be found (the
-    // copy is done by then). Files that could not be copied are added to
-    // `failures`, the user's own shortcuts that could not be made to
-    // `shortcutFailures` when it is given.
+    // Installs the tree below `source` into `destination`/AppName and, once
+    // the copy is committed, places the shortcuts and puts everything on
+    // disk. False only when the menu folders cannot be found (the copy is
+    // done by then). Files that could not be copied are added to `failures`,
+    // the user's own shortcuts that could not be made to `shortcutFailures`
+    // when it is given; `outcome`, when given, tells whether anything was
+    // installed.
     static bool Install(wxString source, wxString destination, CopyObserver& observer,
-                        CopyFailures& failures, CopyFailures* shortcutFailures = nullptr);
+                        CopyFailures& failures, CopyFailures* shortcutFailures = nullptr,
+                        InstallOutcome* outcome = nullptr);
 
-    // Copies every listed file below `source` into `destination`; both end
-    // with a separator. `workers` threads copy (0: the default number).
-    static void CopyFiles(wxString source, wxString destination, CopyObserver& observer,
-                          CopyFailures& failures, int workers = 0);
+    // Copies every listed file below `source` into `destination`, both
+    // ending with a separator, as one transaction: committed, or when it
+    // was stopped, ran out of space or could not be committed, rolled back.
+    // `workers` threads copy (0: the default number).
+    static InstallOutcome CopyFiles(wxString source, wxString destination, CopyObserver& observer,
+                                    CopyFailures& failures, int workers = 0);
 
     // Writes one shortcut; `linkPath` carries no extension.
     static Error CreateShortcut(wxString target, wxString linkPath, wxString description);

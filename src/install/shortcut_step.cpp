@@ -7,6 +7,7 @@
 #include "platform/path_separator.h"
 #include "platform/programs_folders.h"
 #include "platform/shortcut.h"
+#include "platform/volume_flush.h"
 
 namespace {
 const char* const kUninstallName = "Uninstall";
@@ -50,5 +51,7 @@ bool PlaceShortcuts(const wxString& installFolder, const wxString& programPath,
     for (const Menu& menu : menus) {
         place(menu, uninstaller, kUninstallName);
     }
+    // The entries are on disk before the person is told they are there.
+    for (const Menu& menu : menus) FlushVolumeOf(menu.folder);
     return true;
 }

@@ -79,7 +79,9 @@ void OstrelLocation::OnPageChanging(wxWizardEvent& event) {
     const wxString source = wxGetCwd();
     if (!m_installDone) {
         ProgressDialogObserver observer;
-        OstrelCopier::Install(source, path, observer, m_installFailures, &m_shortcutFailures);
+        observer.SetCaption(xmlConfig::GetValue(ConfigKey::Caption));
+        OstrelCopier::Install(source, path, observer, m_installFailures, &m_shortcutFailures,
+                              &m_outcome);
         m_installDone = true;
     }
 }

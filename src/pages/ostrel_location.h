@@ -20,6 +20,7 @@ class OstrelLocation : public wxWizardPageSimple {
     // entries it could not write; empty when it has not run or lost nothing.
     const CopyFailures& GetInstallFailures() const { return m_installFailures; }
     const CopyFailures& GetShortcutFailures() const { return m_shortcutFailures; }
+    InstallOutcome GetInstallOutcome() const { return m_outcome; }
 
   private:
     void OnBrowse(wxCommandEvent& event);
@@ -30,6 +31,7 @@ class OstrelLocation : public wxWizardPageSimple {
     bool m_installDone = false;
     CopyFailures m_installFailures;
     CopyFailures m_shortcutFailures;
+    InstallOutcome m_outcome = InstallOutcome::Installed;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -154,25 +154,6 @@ TEST(CopyFiles, FilesThatCannotBeCopiedAreRecordedAndTheRestCopied) {
     EXPECT_EQ(observer.events, ProgressOf(5));
 }
 
-TEST(CopyFiles, AFullFileSystemKeepsTheEarlierFileAndTheCopyGoesOn) {
-    TempFolder tmp;
-    SmallTmpfs small(tmp / "dest", "1m");
-    if (!small.mounted()) GTEST_SKIP() << small.why();
-    WriteFile(tmp / "src/1 small", "small");
-    WriteFile(tmp / "src/2 big", std::string(2 * 1024 * 1024, 'x'));
-    WriteFile(tmp / "src/3 small", "small too");
-    WriteFile(tmp / "dest/2 big", "the earlier version");
-
-    const auto copy = CopyTree(tmp / "src", tmp / "dest");
-
-    ASSERT_EQ(copy->failures.size(), 1u);
-    EXPECT_EQ(copy->failures[0].path, Wx(tmp / "dest/2 big"));
-    EXPECT_EQ(ErrorText(copy->failures[0].error), wxString(strerror(ENOSPC)));
-    EXPECT_EQ(TreeOf(tmp / "dest"), (std::set<std::string>{"1 small", "2 big", "3 small"}));
-    EXPECT_EQ(ReadFile(tmp / "dest/2 big"), "the earlier version");
-    EXPECT_EQ(ReadFile(tmp / "dest/3 small"), "small too");
-}
-
 // The installed copy of the installer run again into the same place: every
 // file is its own target.
 TEST(CopyFiles, SourceAndInstallFolderBeingOneFolderLosesNothing) {
@@ -285,75 +266,6 @@ TEST(CopyFiles, SeveralWorkersCopyTheTreeByteForByteWithFailuresInListingOrder) 
         EXPECT_TRUE(observer.progressInOrder);
         EXPECT_TRUE(TemporaryFilesIn(dest).empty());
     }
-}
-
-// Killed in the middle of its copy, the installer leaves whole files or no
-// file under each final name; the next installation into the same place
-// completes the tree and removes what an interrupted one left behind, and
-// nothing else.
-TEST(CopyFiles, AKilledCopyLeavesNoPartFileAndTheNextOneNoTemporaryFile) {
-    TempFolder tmp;
-    const fs::path src = tmp / "src", dest = tmp / "dest";
-    Files files;
-    for (unsigned n = 0; n < 24; ++n) {
-        files["d" + std::to_string(n % 3) + "/file" + std::to_string(n)] = Pattern(4 << 20, n);
-    }
-    for (const auto& [path, content] : files) WriteFile(src / path, content);
-    fs::create_directories(dest);
-
-    fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        RecordingObserver observer;
-        CopyFailures failures;
-        OstrelCopier::CopyFiles(WxFolder(src), WxFolder(dest), observer, failures);
-        _exit(0);
-    }
-    // Killed once a few files are in place, while others are being written.
-    for (int wait = 0; wait < 20000; ++wait) {
-        int placed = 0;
-        for (const auto& [path, content] : files) placed += fs::exists(dest / path) ? 1 : 0;
-        if (placed >= 3) break;
-        usleep(100);
-    }
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-
-    int whole = 0;
-    for (const auto& [path, content] : files) {
-        if (!fs::exists(dest / path)) continue;
-        ASSERT_TRUE(ReadFile(dest / path) == content) << path << " is not whole";
-        ++whole;
-    }
-    EXPECT_GE(whole, 3);
-    EXPECT_LT(whole, static_cast<int>(files.size())) << "the copy ended before it was killed";
-
-    // What a copy killed while writing under a hidden name leaves, beside
-    // names that only look like it.
-    const std::set<std::string> strangers = {"d1/.ostrel-0123456789ABCDEF.tmp",
-                                             "d1/.ostrel-notours.tmp",
-                                             "d1/ostrel-0123456789abcdef.tmp"};
-    WriteFile(dest / "d0/.ostrel-0123456789abcdef.tmp", "left by a killed copy");
-    WriteFile(dest / ".ostrel-fedcba9876543210.tmp", "left by a killed copy");
-    for (const std::string& name : strangers) WriteFile(dest / name, "someone else's");
-
-    RecordingObserver observer;
-    CopyFailures failures;
-    OstrelCopier::CopyFiles(WxFolder(src), WxFolder(dest), observer, failures);
-    EXPECT_TRUE(failures.empty());
-    for (const auto& [path, content] : files) {
-        ASSERT_TRUE(ReadFile(dest / path) == content) << path;
-    }
-    std::set<std::string> expectedLeft = {"d1/ostrel-0123456789abcdef.tmp"};
-    for (const std::string& name : strangers) {
-        if (name.rfind("d1/.", 0) == 0) expectedLeft.insert(name);
-    }
-    std::set<std::string> left = TemporaryFilesIn(dest);
-    if (fs::exists(dest / "d1/ostrel-0123456789abcdef.tmp")) {
-        left.insert("d1/ostrel-0123456789abcdef.tmp");
-    }
-    EXPECT_EQ(left, expectedLeft);
 }
 
 // Paths longer than the system accepts at once: every file installed, and

@@ -15,6 +15,17 @@ constexpr std::size_t kChunk = std::size_t{1} << 30;
 
 Error CopyError(int code) { return Error::System(Error::Operation::Write, code); }
 Error LastError() { return CopyError(errno); }
+Error ReadError() { return Error::System(Error::Operation::Read, errno); }
+
+// A failed move does not say which side failed: a read of the source where
+// the move stopped does. A medium's fault is the person's to answer (put
+// the medium back, try again), the target's is not.
+Error MoveError(int in, int code) {
+    char byte;
+    const off_t at = lseek(in, 0, SEEK_CUR);
+    if (at >= 0 && pread(in, &byte, 1, at) < 0) return ReadError();
+    return CopyError(code);
+}
 Error ChangedSize() { return Error::Own(Error::Operation::Write, Error::Reason::ChangedSize); }
 
 enum class Method { Kernel, SendFile, ReadWrite };
@@ -58,7 +69,7 @@ Error CopyStream(int in, int out, off_t length, bool probe, KernelSupport& suppo
             return ChangedSize();
         }
         if (errno == EINTR) continue;
-        if (method == Method::ReadWrite || !IsUnsupported(errno)) return LastError();
+        if (method == Method::ReadWrite || !IsUnsupported(errno)) return MoveError(in, errno);
         if (method == Method::Kernel) {
             if (errno == EXDEV || errno == ENOSYS) support.noKernelCopy = true;
             method = Method::SendFile;
@@ -74,10 +85,10 @@ Error CopySparse(int in, int out, off_t size, KernelSupport& support) {
     while (position < size) {
         const off_t data = lseek(in, position, SEEK_DATA);
         if (data < 0 && errno == ENXIO) break;  // only a hole is left
-        if (data < 0) return LastError();
+        if (data < 0) return ReadError();
         if (data >= size) break;
         off_t hole = lseek(in, data, SEEK_HOLE);
-        if (hole < 0) return LastError();
+        if (hole < 0) return ReadError();
         hole = std::min(hole, size);
         if (lseek(in, data, SEEK_SET) < 0 || lseek(out, data, SEEK_SET) < 0) return LastError();
         if (const Error error = CopyStream(in, out, hole - data, false, support)) return error;
@@ -85,7 +96,7 @@ Error CopySparse(int in, int out, off_t size, KernelSupport& support) {
     }
     if (ftruncate(out, size) != 0) return LastError();
     struct stat after;
-    if (fstat(in, &after) != 0) return LastError();
+    if (fstat(in, &after) != 0) return ReadError();
     if (after.st_size != size) return ChangedSize();
     return {};
 }

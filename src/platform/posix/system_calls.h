@@ -52,3 +52,10 @@ Error CopyFileData(int in, int out, const struct stat& source, KernelSupport& su
 // The plain way: reads up to `length` bytes from `in` and writes them all
 // to `out`. Returns the count, 0 at the end of `in`, -1 with errno set.
 ssize_t ReadAndWrite(int in, int out, std::size_t length);
+
+// Starts writing the data of `fd` back to its device without waiting.
+void StartWriteBack(int fd);
+
+// Writes everything pending on the file system that holds the open
+// `folder` to its device and waits for it; 0 or an errno value.
+int FlushFileSystem(int folder);
