@@ -1,13 +1,8 @@
 #include "install/ostrel_copier.h"
 
-#include "config/config_keys.h"
-#include "config/xml_config.h"
 #include "install/shortcut_step.h"
 #include "platform/folders.h"
 #include "platform/path_separator.h"
-#include "platform/shortcut.h"
-
-wxIMPLEMENT_DYNAMIC_CLASS(OstrelCopier, wxObject)
 
 namespace {
 // Tells the observer the installation has ended on every way out.
@@ -25,33 +20,18 @@ class InstallScope {
 };
 }  // namespace
 
-Error OstrelCopier::CreateShortcut(wxString target, wxString linkPath, wxString description) {
-    return WriteShortcut(target, linkPath, description);
-}
-
-wxString OstrelCopier::InstallFolder(wxString destination, wxString appName) {
-    return WithTrailingSeparator(WithTrailingSeparator(destination) + appName);
-}
-
-wxString OstrelCopier::ProgramPath(wxString installFolder, wxString exePath) {
-    return WithTrailingSeparator(installFolder) + exePath;
-}
-
-bool OstrelCopier::Install(wxString source, wxString destination, CopyObserver& observer,
-                           CopyFailures& failures, CopyFailures* shortcutFailures,
-                           InstallOutcome* outcome) {
+InstallResult OstrelCopier::Install(const InstallPlan& plan, CopyObserver& observer) {
     InstallScope scope(observer);
-    const wxString appName = xmlConfig::GetValue(ConfigKey::AppName);
-    const wxString installFolder = InstallFolder(destination, appName);
+    InstallResult result;
+    const wxString installFolder = InstallFolder(plan);
 
-    const InstallOutcome copied =
-        CopyFiles(WithTrailingSeparator(source), installFolder, observer, failures);
-    if (outcome) *outcome = copied;
+    result.outcome =
+        CopyFiles(WithTrailingSeparator(plan.source), installFolder, observer, result.copyFailures);
     // Menu entries only for an installation that is there: after the commit.
-    if (copied != InstallOutcome::Installed || !FolderExists(installFolder)) return true;
-
-    const wxString programPath =
-        ProgramPath(installFolder, xmlConfig::GetValue(ConfigKey::ExePath));
-    const wxString shortcutPath = xmlConfig::GetValue(ConfigKey::ShortcutPath);
-    return PlaceShortcuts(installFolder, programPath, appName, shortcutPath, shortcutFailures);
+    if (result.outcome != InstallOutcome::Installed || !FolderExists(installFolder)) {
+        return result;
+    }
+    PlaceShortcuts(installFolder, ProgramPath(plan), plan.appName, plan.shortcutPath,
+                   result.shortcutFailures);
+    return result;
 }
