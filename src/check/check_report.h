@@ -83,6 +83,8 @@ struct CheckReport {
     std::vector<Skipped> skipped;
     std::uint64_t installedFiles = 0;
     std::uint64_t installedBytes = 0;
+    // The space they take once installed (see InstalledSize).
+    std::uint64_t installedSize = 0;
 
     bool WizardStarts() const { return config == ConfigVerdict::Usable; }
     // Keys that give the wizard nothing.

@@ -128,6 +128,7 @@ void CheckMedium(const wxString& folder, const wxString& exePath, CheckReport& r
 
     report.skipped = listing.skipped;
     report.installedFiles = listing.installed.size();
+    report.installedSize = listing.installedSize;
     for (const MediumListing::File& installed : listing.installed) {
         report.installedBytes += installed.size;
     }

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/file_facts.h"
-#include "platform/file_listing.h"
+#include "install/medium_size.h"
 
 namespace {
 
@@ -25,20 +24,17 @@ wxString ReasonText(const SkippedEntry& entry) {
 
 MediumListing ListMedium(const wxString& folder) {
     MediumListing listing;
-    FileList files;
     std::vector<SkippedEntry> skipped;
     ListingReport report;
     report.skipped = &skipped;
-    ListFiles(folder, files, report);
+    const MediumSize medium(folder, report);
+    const FileList& files = medium.Files();
 
     listing.installed.reserve(files.Count());
     for (std::size_t i = 0; i < files.Count(); ++i) {
-        MediumListing::File file;
-        file.path = files.Text(i);
-        // Links to files are installed as the files they point to.
-        file.size = LookAtFile(folder + file.path).size;
-        listing.installed.push_back(file);
+        listing.installed.push_back({files.Text(i), medium.Size(i)});
     }
+    listing.installedSize = InstalledSize(medium);
     for (const SkippedEntry& entry : skipped) {
         listing.skipped.push_back({entry.path.Mid(folder.length()), ReasonText(entry)});
     }

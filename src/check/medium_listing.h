@@ -17,6 +17,8 @@ struct MediumListing {
     };
     std::vector<File> installed;
     std::vector<CheckReport::Skipped> skipped;
+    // What the installed files take on a volume of 4 KiB blocks.
+    std::uint64_t installedSize = 0;
 };
 
 MediumListing ListMedium(const wxString& folder);

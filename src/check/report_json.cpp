@@ -82,7 +82,10 @@ std::string ReportJson(const CheckReport& report) {
         {"language_gaps", gaps},
         {"files", files},
         {"not_installed", skipped},
-        {"installs", {{"files", report.installedFiles}, {"bytes", report.installedBytes}}},
+        {"installs",
+         {{"files", report.installedFiles},
+          {"bytes", report.installedBytes},
+          {"installed_size", report.installedSize}}},
     };
     // Invalid UTF-8 cannot come from wxString's own encoder; replace rather
     // than throw should that ever change.

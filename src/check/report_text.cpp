@@ -159,6 +159,8 @@ wxString ReportText(const Report& report) {
     }
     out += "\nInstalls " + Plural(report.installedFiles, "file", "files") + ", " +
            Plural(report.installedBytes, "byte", "bytes") + ".\n";
+    out += "Installed size: " + Plural(report.installedSize, "byte", "bytes") +
+           " (in 4 KiB blocks, with folders and menu entries).\n";
 
     switch (report.ExitStatus()) {
         case 0:

@@ -2,14 +2,16 @@
 
 #include <wx/button.h>
 #include <wx/dirdlg.h>
-#include <wx/filefn.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
 #include "install/ostrel_copier.h"
+#include "pages/failure_text.h"
 #include "pages/message_box.h"
 #include "pages/progress_dialog_observer.h"
+#include "pages/space_indicator.h"
 #include "pages/texts.h"
+#include "platform/folders.h"
 #include "platform/program_files.h"
 
 wxBEGIN_EVENT_TABLE(OstrelLocation, wxWizardPageSimple)
@@ -33,6 +35,16 @@ OstrelLocation::OstrelLocation(wxWizard* wizard, const wxString& locationText,
     auto* browse = new wxButton(this, kBrowseId, wxGetTranslation(Text::Browse), wxDefaultPosition,
                                 wxDefaultSize, 0);
     row->Add(browse, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+
+    // The medium is measured from now on, while the person reads the first
+    // pages; the figures follow the field.
+    m_space = new SpaceIndicator(this, m_plan);
+    sizer->Add(m_space, 0, wxEXPAND, 0);
+    m_pathText->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+        event.Skip();
+        m_space->Measure(m_pathText->GetValue());
+    });
+    m_space->Measure(m_pathText->GetValue());
 
     SetSizer(sizer);
     sizer->Fit(this);
@@ -59,7 +71,12 @@ void OstrelLocation::OnPageChanging(wxWizardEvent& event) {
         return;
     }
     const wxString path = m_pathText->GetValue();
-    if (!wxDirExists(path)) {
+    // Before anything is written, the folder made included.
+    if (!m_installDone && !m_space->ConfirmRoom(path)) {
+        event.Veto();
+        return;
+    }
+    if (!FolderExists(path)) {
         const int answer =
             ShowMessageBox(wxGetTranslation(Text::CreateQuestion),
                            wxGetTranslation(Text::CreateCaption), wxYES_NO | wxICON_QUESTION);
@@ -67,8 +84,8 @@ void OstrelLocation::OnPageChanging(wxWizardEvent& event) {
             event.Veto();
             return;
         }
-        if (!wxMkdir(path, 0777)) {
-            ShowMessageBox(wxGetTranslation(Text::InvalidDestination),
+        if (const Error error = MakeFolder(path)) {
+            ShowMessageBox(DescribeFailure(Text::InvalidDestination, path, error),
                            wxGetTranslation(Text::ErrorCaption), wxOK | wxICON_ERROR);
             event.Veto();
             return;

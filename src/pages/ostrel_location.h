@@ -6,6 +6,8 @@
 #include "install/install_plan.h"
 #include "install/ostrel_copier.h"
 
+class SpaceIndicator;
+
 // Last page: the destination folder; Finish installs into it.
 class OstrelLocation : public wxWizardPageSimple {
   public:
@@ -28,6 +30,7 @@ class OstrelLocation : public wxWizardPageSimple {
     void OnPageChanging(wxWizardEvent& event);
 
     wxTextCtrl* m_pathText;
+    SpaceIndicator* m_space;
     InstallPlan m_plan;
     // The installation runs at most once, whatever it returned.
     bool m_installDone = false;

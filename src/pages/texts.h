@@ -9,6 +9,7 @@ namespace Text {
 inline constexpr const char* Completed =
     wxTRANSLATE("The installation has been successfully completed.");
 inline constexpr const char* RunFromCD = wxTRANSLATE("Run from CD");
+inline constexpr const char* NotStarted = wxTRANSLATE("The program could not be started.");
 inline constexpr const char* Disagree = wxTRANSLATE("&Disagree");
 inline constexpr const char* Agree = wxTRANSLATE("&Agree");
 inline constexpr const char* QuitCaption = wxTRANSLATE("Quit");
@@ -23,6 +24,23 @@ inline constexpr const char* InvalidDestination = wxTRANSLATE("Please choose a v
 inline constexpr const char* ErrorCaption = wxTRANSLATE("Error");
 inline constexpr const char* ConfigRefused =
     wxTRANSLATE("Problem encountered loading config.xml\nApplication will now exit.");
+// The destination page's space figures and Finish's refusals; %s is a
+// size such as "21.5 MB", or a folder and the system's reason.
+inline constexpr const char* SpaceRequired = wxTRANSLATE("Space required: %s");
+inline constexpr const char* SpaceAvailable = wxTRANSLATE("Space available: %s");
+inline constexpr const char* NotEnoughSpace =
+    wxTRANSLATE("There is not enough free space on the disk for this installation.");
+inline constexpr const char* CannotWrite = wxTRANSLATE("Cannot write to the folder '%s' (%s).");
+// TRANSLATORS: sizes in bytes and in units of 1000 bytes, as disks are
+// sold; %s is the number.
+inline constexpr const char* Bytes = wxTRANSLATE("%s B");
+inline constexpr const char* Kilobytes = wxTRANSLATE("%s kB");
+inline constexpr const char* Megabytes = wxTRANSLATE("%s MB");
+inline constexpr const char* Gigabytes = wxTRANSLATE("%s GB");
+inline constexpr const char* Terabytes = wxTRANSLATE("%s TB");
+// TRANSLATORS: the decimal separator of sizes such as 2.5 MB: a comma in
+// most European languages.
+inline constexpr const char* DecimalSeparator = wxTRANSLATE(".");
 inline constexpr const char* CopyingTitle = wxTRANSLATE("Copying...");
 inline constexpr const char* CopyingMessage = wxTRANSLATE("Please wait, file copy in progress.");
 inline constexpr const char* StopQuestion =

@@ -6,7 +6,7 @@
 
 #include "platform/error.h"
 
-// What the medium checker needs to know of one named file, links followed
+// What the medium checker and the space check need to know of one named file, links followed
 // the way the copier follows them.
 struct FileFacts {
     enum class Kind { Missing, Folder, Regular, Other };
@@ -16,6 +16,9 @@ struct FileFacts {
     // keeps the permission that says so.
     bool executable = false;
     std::uint64_t size = 0;
+    // The bytes the file takes on its volume: a sparse file's holes take
+    // nothing, and the last block counts whole.
+    std::uint64_t allocated = 0;
     // Missing: why it could not be looked at.
     Error error;
 };

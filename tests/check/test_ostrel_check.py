@@ -67,6 +67,18 @@ def size_of(root, paths):
     return sum((root / p).stat().st_size for p in paths)
 
 
+def installed_size(root, paths):
+    """What the files take on 4 KiB blocks: their data (a sparse file's holes
+    take nothing) in whole blocks, a block per folder and eight for the menu
+    entries."""
+    def blocks(n):
+        return -(-n // 4096) * 4096
+    folders = {Path(p).parent for p in paths}
+    data = sum(blocks(min((root / p).stat().st_size, (root / p).stat().st_blocks * 512))
+               for p in paths)
+    return data + blocks(1) * (len(folders) + 8)
+
+
 # --- configuration ---------------------------------------------------------
 
 CONFIG_CASES = [
@@ -251,9 +263,27 @@ def test_clean_medium_counts_every_installed_file(tmp_path):
                             "missing_or_empty_keys", "languages", "language_gaps", "files",
                             "not_installed", "installs"]
     assert report["languages"] == [] and report["language_gaps"] == []
-    assert report["installs"] == {"files": 5, "bytes": size_of(root, BASE_FILES)}
+    assert report["installs"] == {"files": 5, "bytes": size_of(root, BASE_FILES),
+                                  "installed_size": installed_size(root, BASE_FILES)}
     assert report["not_installed"] == []
     assert [f["state"] for f in report["files"]] == ["fine", "fine", "fine"]
+
+
+def test_installed_size_counts_what_a_sparse_file_takes(tmp_path):
+    root = make_medium(tmp_path)
+    with open(root / "data" / "disk.img", "wb") as image:
+        image.truncate(64 << 20)
+        image.seek(32 << 20)
+        image.write(b"x" * 10000)
+    if (root / "data" / "disk.img").stat().st_blocks * 512 >= 64 << 20:
+        pytest.skip("this file system keeps no holes")
+    files = BASE_FILES + ["data/disk.img"]
+    _, report = check_json(root)
+    assert report["installs"]["bytes"] == size_of(root, files)
+    assert report["installs"]["installed_size"] == installed_size(root, files)
+    assert report["installs"]["installed_size"] < 1 << 20
+    done = check(root)
+    assert f"Installed size: {installed_size(root, files)} bytes (in 4 KiB blocks" in done.stdout
 
 
 @pytest.mark.parametrize("fixture, role, state, detail", [

@@ -12,8 +12,11 @@
 #include <wx/wizard.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "scoped_env.h"
 
 #define wxTEST_DIALOG_HOOK_CLASS GtestModalHook
 #include <wx/testing.h>
@@ -120,7 +123,7 @@ class TestMedium {
     wxString m_root;
     wxString m_folder;
     wxString m_previousCwd;
-    std::vector<std::pair<std::string, std::string>> m_savedEnv;
+    std::vector<std::unique_ptr<test_fixtures::ScopedEnv>> m_env;
 };
 
 // Drives the modal wizard: each step runs on its own pass of the wizard's
@@ -154,6 +157,14 @@ void Click(wxWindow* button);
 void GoToDestination(wxWizard& wizard);
 // Sets the destination field.
 void SetDestination(wxWizard& wizard, const wxString& path);
+
+// The text of a label of the page the wizard shows.
+wxString PageLabel(wxWizard& wizard, int id);
+// Lets the wizard's loop run until `ready` holds; fails the test when it
+// does not within a minute (a bound against hanging, not a timing).
+void WaitFor(const std::function<bool()>& ready, const char* what);
+// Waits until the destination page shows the space figures of its field.
+void WaitForSpaceFigures(wxWizard& wizard);
 
 bool Exists(const wxString& path);
 std::string ReadFile(const wxString& path);

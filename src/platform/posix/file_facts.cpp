@@ -20,6 +20,8 @@ FileFacts LookAtFile(const wxString& path) {
         // program starts, whoever runs the check.
         facts.executable = (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
         facts.size = static_cast<std::uint64_t>(st.st_size);
+        // st_blocks counts 512-byte units whatever the file system's block.
+        facts.allocated = static_cast<std::uint64_t>(st.st_blocks) * 512;
     } else {
         facts.kind = FileFacts::Kind::Other;
     }

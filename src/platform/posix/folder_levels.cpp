@@ -1,8 +1,10 @@
+#include "system/folder_levels.h"
+
 #include <errno.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "posix/file_system_text.h"
-#include "system/folder_levels.h"
 
 const long kAlreadyExistsCode = EEXIST;
 const long kNoSuchFolderCode = ENOENT;
@@ -19,5 +21,10 @@ bool IsNativeFolder(const NativeString& path) {
 
 Error MakeFolderLevel(const NativeString& path) {
     if (mkdir(path.c_str(), 0777) == 0) return {};
+    return Error::System(Error::Operation::MakeFolder, errno);
+}
+
+Error RemoveFolderLevel(const NativeString& path) {
+    if (rmdir(path.c_str()) == 0) return {};
     return Error::System(Error::Operation::MakeFolder, errno);
 }

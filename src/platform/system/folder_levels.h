@@ -23,6 +23,9 @@ bool IsNativeFolder(const NativeString& path);
 // the system has permissions); an existing folder is a failure.
 Error MakeFolderLevel(const NativeString& path);
 
+// Removes the empty folder `path`.
+Error RemoveFolderLevel(const NativeString& path);
+
 // The system's codes for these failures.
 extern const long kAlreadyExistsCode;
 extern const long kNoSuchFolderCode;

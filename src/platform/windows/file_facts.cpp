@@ -13,6 +13,11 @@ FileFacts LookAtFile(const wxString& path) {
                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     BY_HANDLE_FILE_INFORMATION info;
     const bool known = handle != INVALID_HANDLE_VALUE && GetFileInformationByHandle(handle, &info);
+    // What the file takes: a sparse or compressed file's allocation is less
+    // than its size.
+    FILE_STANDARD_INFO standard{};
+    const bool allocation =
+        known && GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard);
     if (!known) {
         facts.error = Error::System(Error::Operation::Open, static_cast<long>(GetLastError()));
         if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
@@ -27,6 +32,8 @@ FileFacts LookAtFile(const wxString& path) {
         // Windows has no permission that makes a file a program.
         facts.executable = true;
         facts.size = static_cast<std::uint64_t>(info.nFileSizeHigh) << 32 | info.nFileSizeLow;
+        facts.allocated =
+            allocation ? static_cast<std::uint64_t>(standard.AllocationSize.QuadPart) : facts.size;
     } else {
         facts.kind = FileFacts::Kind::Other;
     }

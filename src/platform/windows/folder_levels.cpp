@@ -25,3 +25,8 @@ Error MakeFolderLevel(const NativeString& path) {
     if (CreateDirectoryW(path.c_str(), nullptr)) return {};
     return Error::System(Error::Operation::MakeFolder, static_cast<long>(GetLastError()));
 }
+
+Error RemoveFolderLevel(const NativeString& path) {
+    if (RemoveDirectoryW(path.c_str())) return {};
+    return Error::System(Error::Operation::MakeFolder, static_cast<long>(GetLastError()));
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <wx/panel.h>
+#include <wx/stattext.h>
+
+#include <memory>
+
+#include "install/destination_space.h"
+#include "install/install_plan.h"
+#include "install/space_watch.h"
+
+// Two lines under the destination field: the space the installation needs
+// there and the space the volume that would hold it has, kept up as the
+// field changes. The measuring runs on a thread of its own; the figures
+// follow when they are known, and the page never waits for them.
+class SpaceIndicator : public wxPanel {
+  public:
+    // The ids of the two lines.
+    static constexpr int kRequiredId = 102;
+    static constexpr int kAvailableId = 103;
+
+    // Measures the medium of `plan`, whatever destination it names.
+    SpaceIndicator(wxWindow* parent, const InstallPlan& plan);
+    ~SpaceIndicator() override;
+
+    // Shows the figures of `destination` once they are known.
+    void Measure(const wxString& destination);
+
+    // Finish's check, before anything is written: the folder the
+    // installation would go into can be written to and has the space it
+    // needs. Otherwise says why in a box and returns false. Waits for the
+    // medium's measure when it is still running.
+    bool ConfirmRoom(const wxString& destination);
+
+  private:
+    void OnFigures(const SpaceFigures& figures);
+
+    InstallPlan m_plan;
+    wxString m_shown;  // the destination whose figures are wanted
+    wxStaticText* m_required;
+    wxStaticText* m_available;
+    std::unique_ptr<SpaceWatch> m_watch;
+};
