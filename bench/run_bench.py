@@ -135,6 +135,15 @@ def run_cp(source, destination):
     return time.perf_counter() - start
 
 
+def run_cp_sync(source, destination):
+    """`cp -r`, then the destination's file system flushed: what a copy that
+    survives a power cut costs at least."""
+    start = time.perf_counter()
+    subprocess.run(["cp", "-r", source, destination], check=True)
+    subprocess.run(["sync", "-f", destination], check=True)
+    return time.perf_counter() - start
+
+
 def parse_pairs(text):
     values = {}
     for line in text.splitlines():
@@ -450,7 +459,11 @@ def bench_finish(report, programs, person, name, medium, scratch, runs, target_r
     sides = {
         "bus on": lambda: ours(programs["ostrel"], True),
         "bus off": lambda: ours(programs["ostrel"], False),
-        "reference": lambda: run_cp(medium, os.path.join(empty_folder(destination), app_name)),
+        # The installer flushes before its end box; so does the reference.
+        "reference": lambda: run_cp_sync(medium,
+                                         os.path.join(empty_folder(destination), app_name)),
+        "cp -r without sync": lambda: run_cp(medium,
+                                             os.path.join(empty_folder(destination), app_name)),
     }
     for other in ("release", "before"):
         if other in programs:
@@ -467,9 +480,9 @@ def bench_finish(report, programs, person, name, medium, scratch, runs, target_r
         if side == "reference":
             continue
         ratio_values = {"ours": values[side], "reference": values["reference"]}
-        met = None if target_ratio is None else \
-            medians[side] <= target_ratio * medians["reference"]
-        target_text = "-" if target_ratio is None else f"<= {target_ratio:.2f}x"
+        measure = target_ratio is not None and not side.startswith("cp ")
+        met = medians[side] <= target_ratio * medians["reference"] if measure else None
+        target_text = f"<= {target_ratio:.2f}x" if measure else "-"
         report.add(f"{name}: Finish to end box, {side}", ratio_values, "s", target_text, met,
                    {}, load)
 

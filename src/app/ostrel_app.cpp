@@ -35,13 +35,29 @@ namespace {
     QuickExitFailure();
 }
 
-void ShowOutcome(const wxString& caption, const InstallResult& result) {
+// Shows how the installation ended; returns the process's status.
+int ShowOutcome(const wxString& caption, const InstallResult& result) {
+    const wxString failures = DescribeInstallFailures(result.copyFailures, result.shortcutFailures);
+    switch (result.outcome) {
+        case InstallOutcome::Cancelled:
+            ShowMessageBox(wxGetTranslation(Text::Cancelled), caption, wxOK | wxICON_INFORMATION);
+            return OstrelApp::kNothingInstalled;
+        case InstallOutcome::NoSpace:
+            ShowMessageBox(wxGetTranslation(Text::NoSpace), caption, wxOK | wxICON_ERROR);
+            return OstrelApp::kNothingInstalled;
+        case InstallOutcome::Failed:
+            ShowMessageBox(wxGetTranslation(Text::NotInstalled) + "\n\n" + failures, caption,
+                           wxOK | wxICON_ERROR);
+            return OstrelApp::kNothingInstalled;
+        case InstallOutcome::Installed:
+            break;
+    }
     if (result.copyFailures.empty() && result.shortcutFailures.empty()) {
         ShowMessageBox(wxGetTranslation(Text::Completed), caption, wxOK | wxICON_INFORMATION);
-    } else {
-        ShowMessageBox(DescribeInstallFailures(result.copyFailures, result.shortcutFailures),
-                       caption, wxOK | wxICON_ERROR);
+        return 0;
     }
+    ShowMessageBox(failures, caption, wxOK | wxICON_ERROR);
+    return OstrelApp::kInstalledWithFailures;
 }
 }  // namespace
 
@@ -55,6 +71,7 @@ bool OstrelApp::Initialize(int& commandLineCount, wxChar** commandLine) {
 }
 
 bool OstrelApp::OnInit() {
+    m_exitStatus = 0;
     // First, so that even the refusal's box is in the user's language.
     const std::vector<wxString> languages = UiLanguageCandidates();
     SetUpTranslations(languages);
@@ -84,11 +101,16 @@ bool OstrelApp::OnInit() {
     wizard->GetPageAreaSizer()->Add(welcome);
 
     if (wizard->RunWizard(welcome)) {
-        ShowOutcome(config.caption, location->GetInstallResult());
+        m_exitStatus = ShowOutcome(config.caption, location->GetInstallResult());
     }
     wizard->Destroy();
     // Without a wake-up GTK may never run the idle pass that deletes the
     // wizard, and the process would wait forever.
     wxWakeUpIdle();
     return true;
+}
+
+int OstrelApp::OnRun() {
+    const int status = wxApp::OnRun();
+    return m_exitStatus != 0 ? m_exitStatus : status;
 }

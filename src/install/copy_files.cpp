@@ -1,12 +1,29 @@
 #include <wx/log.h>
 
+#include "install/copy_gate.h"
 #include "install/copy_pool.h"
 #include "install/ostrel_copier.h"
+#include "platform/fault_kinds.h"
 #include "platform/file_copy.h"
 #include "platform/file_listing.h"
 
-void OstrelCopier::CopyFiles(wxString source, wxString destination, CopyObserver& observer,
-                             CopyFailures& failures, int workers) {
+namespace {
+CopyGate::Answer GateAnswer(ReadAnswer answer) {
+    switch (answer) {
+        case ReadAnswer::TryAgain:
+            return CopyGate::Answer::TryAgain;
+        case ReadAnswer::Cancel:
+            return CopyGate::Answer::Cancel;
+        case ReadAnswer::Skip:
+            break;
+    }
+    return CopyGate::Answer::Skip;
+}
+}  // namespace
+
+InstallOutcome OstrelCopier::CopyFiles(wxString source, wxString destination,
+                                       CopyObserver& observer, CopyFailures& failures,
+                                       int workers) {
     FileList files;
     std::vector<ListingError> unreadable;
     const int count = ListFiles(source, files, &unreadable);
@@ -14,22 +31,64 @@ void OstrelCopier::CopyFiles(wxString source, wxString destination, CopyObserver
     for (const ListingError& error : unreadable) failures.push_back({error.path, error.error});
 
     observer.OnCopyBegin(count);
+    InstallOutcome outcome = InstallOutcome::Installed;
     {
         wxLogNull noLog;
         observer.OnCopyProgress(0);
+        TreeCopy tree(source, destination);
+        CopyGate gate;
+        std::vector<std::pair<std::size_t, Error>> lost;
+        // The install folder first, so that its failure is told once, before
+        // its files'.
+        if (const Error error = tree.MakeFolder(NativeStringView())) {
+            failures.push_back({destination, error});
+        }
         if (count > 0) {
-            TreeCopy tree(source, destination);
-            CopyPool pool(files, tree, workers > 0 ? workers : CopyPool::DefaultWorkers());
-            // This thread keeps the progress dialog served while the
-            // workers copy.
+            CopyPool pool(files, tree, workers > 0 ? workers : CopyPool::DefaultWorkers(), gate);
+            // This thread keeps the progress dialog served and answers the
+            // workers' questions while they copy.
             while (!pool.WaitFor(CopyObserver::kProgressInterval)) {
                 observer.OnCopyProgress(pool.Done());
+                if (observer.StopRequested()) gate.Halt(CopyGate::Stop::Cancelled);
+                std::size_t file = 0;
+                Error error;
+                if (gate.Question(file, error)) {
+                    gate.Reply(
+                        GateAnswer(observer.OnReadFailure(source + files.Text(file), error)));
+                }
             }
-            for (const auto& [file, error] : pool.Failures()) {
-                failures.push_back({destination + files.Text(file), error});
-            }
-            observer.OnCopyProgress(count);
+            lost = pool.Failures();
+            // A stop asked for while the last files were copied still
+            // comes before the commit.
+            if (observer.StopRequested()) gate.Halt(CopyGate::Stop::Cancelled);
         }
+
+        for (const auto& [file, error] : lost) {
+            failures.push_back({destination + files.Text(file), error});
+        }
+        switch (gate.Stopped()) {
+            case CopyGate::Stop::Cancelled:
+                outcome = InstallOutcome::Cancelled;
+                break;
+            case CopyGate::Stop::NoSpace:
+                outcome = InstallOutcome::NoSpace;
+                break;
+            case CopyGate::Stop::None: {
+                // The commit point of the whole installation is inside.
+                std::vector<std::pair<NativeString, Error>> unnamed;
+                if (const Error error = tree.Commit(unnamed)) {
+                    outcome = IsNoSpace(error) ? InstallOutcome::NoSpace : InstallOutcome::Failed;
+                    failures.push_back({destination, error});
+                }
+                for (const auto& [path, error] : unnamed) {
+                    failures.push_back({destination + FromNative(path), error});
+                }
+                break;
+            }
+        }
+        if (outcome != InstallOutcome::Installed) tree.Rollback();
+        if (count > 0) observer.OnCopyProgress(count);
         observer.OnCopyEnd();
     }
+    return outcome;
 }

@@ -15,13 +15,28 @@ struct CopyFailure {
 };
 using CopyFailures = std::vector<CopyFailure>;
 
+// How an installation ended. Only Installed leaves anything on the
+// machine: the others put back what was there before.
+enum class InstallOutcome {
+    Installed,  // committed; files it could not copy are listed apart
+    Cancelled,  // the person stopped it
+    NoSpace,    // the target's volume filled up
+    Failed,     // the names could not be given; the reason is listed
+};
+
+// The person's answer when a file of the medium cannot be read.
+enum class ReadAnswer { TryAgain, Skip, Cancel };
+
 // Watches a copy as it runs. The progress dialog is one observer, a test
 // recorder another. Every call comes on the thread that called the engine:
 // OnInstallBegin / OnInstallEnd around the whole installation; OnCopyBegin
 // once with the number of files; OnCopyProgress with the number of files
 // finished so far, 0 first, never less than before, the count last, and
 // while files are copied at least once per kProgressInterval so that the
-// window system stays served; then OnCopyEnd.
+// window system stays served; then OnCopyEnd. While files are copied the
+// engine also asks StopRequested after each progress call, and calls
+// OnReadFailure (one at a time, the copy held meanwhile) when a file of the
+// medium cannot be read.
 class CopyObserver {
   public:
     static constexpr std::chrono::milliseconds kProgressInterval{50};
@@ -31,5 +46,11 @@ class CopyObserver {
     virtual void OnCopyBegin(int /*count*/) {}
     virtual void OnCopyProgress(int /*done*/) {}
     virtual void OnCopyEnd() {}
+    // True once the person asked to stop the installation.
+    virtual bool StopRequested() { return false; }
+    // The medium's file at `path` could not be read, for `error`.
+    virtual ReadAnswer OnReadFailure(const wxString& /*path*/, const Error& /*error*/) {
+        return ReadAnswer::Skip;
+    }
     virtual void OnInstallEnd() {}
 };

@@ -13,8 +13,8 @@ int CopyPool::DefaultWorkers() {
     return static_cast<int>(std::max(1u, std::min(kMaxWorkers, cores)));
 }
 
-CopyPool::CopyPool(const FileList& files, TreeCopy& tree, int workers)
-    : m_files(files), m_tree(tree), m_folderErrors(files.FolderCount()) {
+CopyPool::CopyPool(const FileList& files, TreeCopy& tree, int workers, CopyGate& gate)
+    : m_files(files), m_tree(tree), m_gate(gate), m_folderErrors(files.FolderCount()) {
     // One work item per folder that holds files, in listing order.
     std::vector<std::size_t> folders;
     for (std::size_t f = 0; f < files.FolderCount(); ++f) {
@@ -109,6 +109,7 @@ void CopyPool::Work(Item& item, WorkerFailures& failures) {
     const Error folderError = m_folderErrors[item.folder];
     std::unique_ptr<FolderCopy> copy;
     for (;;) {
+        if (!m_gate.Pass()) break;
         const std::size_t i = item.next.fetch_add(1, std::memory_order_relaxed);
         if (i >= item.end) break;
         Error error = folderError;
@@ -116,8 +117,7 @@ void CopyPool::Work(Item& item, WorkerFailures& failures) {
             // Opened once the first file is claimed: a worker that only
             // finds the folder finished opens nothing.
             if (!copy) copy = std::make_unique<FolderCopy>(m_tree, m_files.FolderPath(item.folder));
-            error = copy->OpenError();
-            if (!error) error = copy->Copy(m_files.Name(item.folder, i));
+            error = m_gate.CopyFile(*copy, m_files.Name(item.folder, i), i);
         }
         if (error) failures.emplace_back(i, error);
         m_done.fetch_add(1, std::memory_order_relaxed);

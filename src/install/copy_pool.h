@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "install/copy_gate.h"
 #include "platform/file_copy.h"
 #include "platform/file_list.h"
 
@@ -25,7 +26,8 @@ class CopyPool {
     // At most this many workers, and never more than the processor has cores.
     static int DefaultWorkers();
 
-    CopyPool(const FileList& files, TreeCopy& tree, int workers);
+    // Each file goes through `gate`, which may hold or stop the workers.
+    CopyPool(const FileList& files, TreeCopy& tree, int workers, CopyGate& gate);
     ~CopyPool();
     CopyPool(const CopyPool&) = delete;
     CopyPool& operator=(const CopyPool&) = delete;
@@ -52,6 +54,7 @@ class CopyPool {
 
     const FileList& m_files;
     TreeCopy& m_tree;
+    CopyGate& m_gate;
     std::unique_ptr<Item[]> m_items;
     std::size_t m_itemCount = 0;
     std::vector<Error> m_folderErrors;

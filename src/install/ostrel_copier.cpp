@@ -25,13 +25,11 @@ InstallResult OstrelCopier::Install(const InstallPlan& plan, CopyObserver& obser
     InstallResult result;
     const wxString installFolder = InstallFolder(plan);
 
-    // One level only: the chosen folder exists; the copy makes whatever
-    // else its files need.
-    const Error folderError = MakeFolder(installFolder);
-    CopyFiles(WithTrailingSeparator(plan.source), installFolder, observer, result.copyFailures);
-    // Asked after the copy, which makes the folders its files need.
-    if (folderError && !FolderExists(installFolder)) {
-        result.copyFailures.insert(result.copyFailures.begin(), {installFolder, folderError});
+    result.outcome =
+        CopyFiles(WithTrailingSeparator(plan.source), installFolder, observer, result.copyFailures);
+    // Menu entries only for an installation that is there: after the commit.
+    if (result.outcome != InstallOutcome::Installed || !FolderExists(installFolder)) {
+        return result;
     }
     PlaceShortcuts(installFolder, ProgramPath(plan), plan.appName, plan.shortcutPath,
                    result.shortcutFailures);

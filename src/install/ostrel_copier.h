@@ -14,6 +14,9 @@ struct InstallResult {
     // The user's own menu entries (and their folder) that could not be
     // written; the all users' ones are passed over silently.
     CopyFailures shortcutFailures;
+    // Whether anything was installed: only Installed leaves anything on
+    // the machine, and only then are menu entries written.
+    InstallOutcome outcome = InstallOutcome::Installed;
 };
 
 // The installation engine: install folder, copied tree, menu shortcuts.
@@ -21,11 +24,14 @@ class OstrelCopier {
   public:
     OstrelCopier() = delete;
 
-    // Copies the medium into InstallFolder(plan) and places the shortcuts.
+    // Copies the medium into InstallFolder(plan) and, once the copy is
+    // committed, places the shortcuts and puts them on disk.
     static InstallResult Install(const InstallPlan& plan, CopyObserver& observer);
 
-    // Copies every listed file below `source` into `destination`; both end
-    // with a separator. `workers` threads copy (0: the default number).
-    static void CopyFiles(wxString source, wxString destination, CopyObserver& observer,
-                          CopyFailures& failures, int workers = 0);
+    // Copies every listed file below `source` into `destination`, both
+    // ending with a separator, as one transaction: committed, or when it
+    // was stopped, ran out of space or could not be committed, rolled back.
+    // `workers` threads copy (0: the default number).
+    static InstallOutcome CopyFiles(wxString source, wxString destination, CopyObserver& observer,
+                                    CopyFailures& failures, int workers = 0);
 };

@@ -5,6 +5,7 @@
 #include "platform/path_separator.h"
 #include "platform/programs_folders.h"
 #include "platform/shortcut.h"
+#include "platform/volume_flush.h"
 
 namespace {
 const char* const kUninstallName = "Uninstall";
@@ -46,4 +47,6 @@ void PlaceShortcuts(const wxString& installFolder, const wxString& programPath,
             if (error && menu.own) userFailures.push_back({link + ShortcutExtension(), error});
         }
     }
+    // The entries are on disk before the person is told they are there.
+    for (const Menu& menu : menus) FlushVolumeOf(menu.folder);
 }

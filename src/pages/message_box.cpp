@@ -23,3 +23,17 @@ int ShowMessageBox(const wxString& message, const wxString& caption, long style)
             return wxCANCEL;
     }
 }
+
+int ShowChoiceBox(const wxString& message, const wxString& caption, long style, const wxString& yes,
+                  const wxString& no, const wxString& cancel) {
+    wxMessageDialog dialog(nullptr, message, caption, style | wxYES_NO | wxCANCEL);
+    dialog.SetYesNoCancelLabels(yes, no, cancel);
+    switch (dialog.ShowModal()) {
+        case wxID_YES:
+            return wxYES;
+        case wxID_NO:
+            return wxNO;
+        default:
+            return wxCANCEL;
+    }
+}

@@ -5,3 +5,8 @@
 // wxMessageBox, with the buttons in the user's language on every system:
 // same text, caption, style and answers (wxYES, wxNO, wxOK, wxCANCEL).
 int ShowMessageBox(const wxString& message, const wxString& caption, long style);
+
+// A box with three answers of our own wording, for wxYES, wxNO and wxCANCEL
+// in that order; `style` adds the icon. Returns wxYES, wxNO or wxCANCEL.
+int ShowChoiceBox(const wxString& message, const wxString& caption, long style, const wxString& yes,
+                  const wxString& no, const wxString& cancel);

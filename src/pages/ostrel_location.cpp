@@ -95,6 +95,8 @@ void OstrelLocation::OnPageChanging(wxWizardEvent& event) {
     if (!m_installDone) {
         m_plan.destination = path;
         ProgressDialogObserver observer;
+        // The wizard's title: the medium's caption.
+        observer.SetCaption(GetParent()->GetLabel());
         m_result = OstrelCopier::Install(m_plan, observer);
         m_installDone = true;
     }

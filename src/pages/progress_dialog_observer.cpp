@@ -4,6 +4,7 @@
 #include <wx/gauge.h>
 #include <wx/progdlg.h>
 
+#include "pages/message_box.h"
 #include "pages/texts.h"
 
 namespace {
@@ -31,9 +32,9 @@ void ProgressDialogObserver::OnCopyBegin(int count) {
     // The generic dialog on every system: Windows' native one is a task
     // dialog run on a thread of its own, which Wine draws clipped. It shows
     // itself, at 0, when it is made.
-    m_dialog = std::make_unique<wxGenericProgressDialog>(wxGetTranslation(Text::CopyingTitle),
-                                                         wxGetTranslation(Text::CopyingMessage),
-                                                         count, nullptr, wxPD_APP_MODAL);
+    m_dialog = std::make_unique<wxGenericProgressDialog>(
+        wxGetTranslation(Text::CopyingTitle), wxGetTranslation(Text::CopyingMessage), count,
+        nullptr, wxPD_APP_MODAL | wxPD_CAN_ABORT);
     m_gauge = FindGauge(m_dialog.get());
     m_lastUpdate = m_clock();
 }
@@ -74,3 +75,29 @@ void ProgressDialogObserver::OnCopyEnd() {
 }
 
 void ProgressDialogObserver::OnInstallEnd() { m_busy.reset(); }
+
+bool ProgressDialogObserver::StopRequested() {
+    if (m_stop || !m_dialog || !m_dialog->WasCancelled()) return m_stop;
+    const int answer =
+        ShowMessageBox(wxGetTranslation(Text::StopQuestion), m_caption, wxYES_NO | wxICON_QUESTION);
+    m_stop = answer == wxYES;
+    // Not stopped: the copy goes on, and Cancel can be pressed again.
+    if (!m_stop) m_dialog->Resume();
+    return m_stop;
+}
+
+ReadAnswer ProgressDialogObserver::OnReadFailure(const wxString& path, const Error& error) {
+    const wxString text =
+        wxString::Format(wxGetTranslation(Text::CannotRead), path, ErrorText(error));
+    switch (ShowChoiceBox(text, m_caption, wxICON_ERROR, wxGetTranslation(Text::TryAgain),
+                          wxGetTranslation(Text::SkipFile),
+                          wxGetTranslation(Text::CancelInstallation))) {
+        case wxYES:
+            return ReadAnswer::TryAgain;
+        case wxNO:
+            return ReadAnswer::Skip;
+        default:
+            m_stop = true;
+            return ReadAnswer::Cancel;
+    }
+}

@@ -16,6 +16,9 @@ class wxGenericProgressDialog;
 // itself when it is made and is repainted no more often than a person can
 // follow, because each repaint costs more than copying many small files and
 // takes a core from the copy; each repaint also serves the window system.
+// The dialog's Cancel button, its close box and Escape ask the person once
+// whether to stop; a file of the medium that cannot be read is put to the
+// person with Try Again, Skip File and Cancel Installation.
 class ProgressDialogObserver : public CopyObserver {
   public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
@@ -34,6 +37,11 @@ class ProgressDialogObserver : public CopyObserver {
     void OnCopyProgress(int done) override;
     void OnCopyEnd() override;
     void OnInstallEnd() override;
+    bool StopRequested() override;
+    ReadAnswer OnReadFailure(const wxString& path, const Error& error) override;
+
+    // The caption of the boxes it shows.
+    void SetCaption(const wxString& caption) { m_caption = caption; }
 
   private:
     void Repaint(int done);
@@ -44,4 +52,6 @@ class ProgressDialogObserver : public CopyObserver {
     wxGauge* m_gauge = nullptr;
     std::chrono::steady_clock::time_point m_lastUpdate;
     int m_maximum = -1;
+    wxString m_caption;
+    bool m_stop = false;
 };

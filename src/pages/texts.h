@@ -43,4 +43,17 @@ inline constexpr const char* Terabytes = wxTRANSLATE("%s TB");
 inline constexpr const char* DecimalSeparator = wxTRANSLATE(".");
 inline constexpr const char* CopyingTitle = wxTRANSLATE("Copying...");
 inline constexpr const char* CopyingMessage = wxTRANSLATE("Please wait, file copy in progress.");
+inline constexpr const char* StopQuestion =
+    wxTRANSLATE("Stop the installation? What was installed so far is removed.");
+inline constexpr const char* Cancelled =
+    wxTRANSLATE("The installation was cancelled. Nothing was installed.");
+inline constexpr const char* NoSpace = wxTRANSLATE(
+    "There is not enough space on the disk for the installation. Nothing was installed.");
+inline constexpr const char* NotInstalled =
+    wxTRANSLATE("The installation could not be completed. Nothing was installed.");
+// TRANSLATORS: %s is the file's path on the medium, then the system's reason.
+inline constexpr const char* CannotRead = wxTRANSLATE("The file '%s' cannot be read:\n%s");
+inline constexpr const char* TryAgain = wxTRANSLATE("Try Again");
+inline constexpr const char* SkipFile = wxTRANSLATE("Skip File");
+inline constexpr const char* CancelInstallation = wxTRANSLATE("Cancel Installation");
 }  // namespace Text

@@ -13,6 +13,7 @@ class Error {
     enum class Operation : unsigned char {
         None,
         Open,        // opening or looking at a file or folder
+        Read,        // reading a file of the medium
         List,        // reading a folder's entries
         MakeFolder,  // creating a folder
         Create,      // creating a new file, or its temporary

@@ -17,11 +17,20 @@
 //   the system's limit requires it;
 // - FolderCopy objects of one TreeCopy may be used from several threads at
 //   once, one FolderCopy per thread; nothing here touches wxWidgets objects
-//   or logging: failures come back as Error values.
+//   or logging: failures come back as Error values;
+// - one tree copy is one transaction: nothing the target held before is
+//   replaced or shown under a new name until Commit, and Rollback (or a
+//   process killed before Commit) leaves the target as it was, less at most
+//   temporaries that the next copy into it sweeps. Commit flushes the data
+//   before it gives the names and the names before it returns; a process
+//   killed while Commit gives the names leaves a journal the next copy into
+//   the same target completes.
 
 #include <wx/string.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/error.h"
 #include "platform/native_string.h"
@@ -38,9 +47,20 @@ class TreeCopy {
     TreeCopy& operator=(const TreeCopy&) = delete;
 
     // Makes the target folder `relative` (a path below the target ending
-    // with a separator; its parent made already). A folder that already
-    // existed has this installer's stale temporary files removed from it.
+    // with a separator; its parent made already; "" the target itself,
+    // with every missing level above it). A folder that already existed has
+    // this installer's stale temporary files removed from it.
     Error MakeFolder(NativeStringView relative);
+
+    // Gives every copied file and made folder its name, after the data is
+    // on the device; an interrupted earlier commit into this target is
+    // completed first by the first MakeFolder. `failures` gets the files
+    // (paths below the target) that a name refused, with why.
+    Error Commit(std::vector<std::pair<NativeString, Error>>& failures);
+
+    // Removes everything this copy made and gives the folders that were
+    // there their times back; the target is as before the copy.
+    void Rollback();
 
     struct State;
 
@@ -62,8 +82,12 @@ class FolderCopy {
     Error OpenError() const;
 
     // Copies the file `name` of the source folder to the same name in the
-    // target folder, replacing an earlier file there.
+    // target folder, replacing an earlier file there at the commit.
     Error Copy(NativeStringView name);
+
+    // Opens the source folder afresh by its path, so that a medium put back
+    // at the same path after it vanished is read again.
+    void ReopenSource();
 
     struct State;
 

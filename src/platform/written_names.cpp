@@ -35,3 +35,7 @@ bool WrittenNames::WroteAs(const Folder& folder, NativeStringView name) const {
     const auto count = names->second.find(Key(folder, name));
     return count != names->second.end() && count->second > 1;
 }
+
+bool WrittenNames::Claim(const Folder& folder, NativeStringView name) {
+    return ++m_written[folder.key][Key(folder, name)] == 1;
+}

@@ -134,7 +134,7 @@ def test_files_that_cannot_be_copied_are_reported_and_the_rest_installed(
     assert re.search(r"\b1\b", text.splitlines()[0]) and "data/readme.txt" in text, text
     run.keys(box, "Return")
 
-    assert run.exit_status() == 0
+    assert run.exit_status() == 2  # installed, with failures
     assert "Ostrel" not in run.seen, "asked to create an existing folder"
     assert blocked.is_dir()
     installed = destination / APP

@@ -3,6 +3,7 @@
 #include <wx/progdlg.h>
 #include <wx/textctrl.h>
 
+#include "app/ostrel_app.h"
 #include "gui_harness.h"
 #include "pages/ostrel_location.h"
 
@@ -233,7 +234,7 @@ TEST(Location, UnwrittenMenuEntriesEndWithAnErrorBox) {
                                        "/data-home/applications/Test Tools/Test App.desktop: ",
                                    medium.Values().caption, wxOK | wxICON_ERROR, wxOK)
                       .TextStartingWith());
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(code, OstrelApp::kInstalledWithFailures);
     EXPECT_TRUE(Exists(destination + "/Test App/config.xml"));
 }
 
@@ -250,7 +251,7 @@ TEST(Location, LostFilesEndWithAnErrorBoxAndTheRestInstalled) {
                       "1 file could not be copied:\n" + destination + "/Test App/docs/readme.txt: ",
                       medium.Values().caption, wxOK | wxICON_ERROR, wxOK)
                       .TextStartingWith());
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(code, OstrelApp::kInstalledWithFailures);
     EXPECT_TRUE(Exists(destination + "/Test App/config.xml"));
     EXPECT_TRUE(Exists(destination + "/Test App/Uninstall.exe"));
 }

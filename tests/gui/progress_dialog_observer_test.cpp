@@ -2,6 +2,8 @@
 
 #include <wx/progdlg.h>
 
+#include <cerrno>
+
 #include "gui_harness.h"
 
 namespace {
@@ -65,4 +67,62 @@ TEST(ProgressDialog, EmptyCopyShowsAndRemovesTheDialog) {
     observer.OnInstallEnd();
     EXPECT_EQ(FindProgressDialog(), nullptr);
     EXPECT_FALSE(wxIsBusy());
+}
+
+// A medium file that cannot be read is put to the person in one box; each
+// of its three buttons gives its answer.
+TEST(ProgressDialog, AnUnreadableFileAsksTryAgainSkipOrCancel) {
+    const wxString text = "The file '/medium/data/a' cannot be read:\n" +
+                          ErrorText(Error::System(Error::Operation::Read, EIO));
+    const struct {
+        int button;
+        ReadAnswer answer;
+        bool stops;
+    } cases[] = {{wxYES, ReadAnswer::TryAgain, false},
+                 {wxNO, ReadAnswer::Skip, false},
+                 {wxCANCEL, ReadAnswer::Cancel, true}};
+    for (const auto& c : cases) {
+        ProgressDialogObserver observer;
+        observer.SetCaption("Probe Setup");
+        observer.OnInstallBegin();
+        observer.OnCopyBegin(3);
+        ReadAnswer answer = ReadAnswer::Skip;
+        wxTEST_DIALOG(
+            answer = observer.OnReadFailure("/medium/data/a",
+                                            Error::System(Error::Operation::Read, EIO)),
+            ExpectMessageBox(text, "Probe Setup", wxYES_NO | wxCANCEL | wxICON_ERROR, c.button));
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(observer.StopRequested(), c.stops);
+        observer.OnCopyEnd();
+        observer.OnInstallEnd();
+    }
+}
+
+// Cancel on the dialog asks once; No lets the copy go on (and Cancel can be
+// pressed again), Yes stops it.
+TEST(ProgressDialog, CancelAsksBeforeItStops) {
+    ProgressDialogObserver observer;
+    observer.SetCaption("Probe Setup");
+    observer.OnInstallBegin();
+    observer.OnCopyBegin(10);
+    EXPECT_FALSE(observer.StopRequested());
+    const ExpectMessageBox question("Stop the installation? What was installed so far is removed.",
+                                    "Probe Setup", wxYES_NO | wxICON_QUESTION, wxNO);
+    wxWindow* cancel = FindProgressDialog()->FindWindow(wxID_CANCEL);
+    ASSERT_NE(cancel, nullptr);
+    ASSERT_TRUE(cancel->IsEnabled());
+    Click(cancel);
+    bool stop = true;
+    wxTEST_DIALOG(stop = observer.StopRequested(), question);
+    EXPECT_FALSE(stop);
+    EXPECT_FALSE(observer.StopRequested()) << "asked again without a press";
+    ASSERT_TRUE(cancel->IsEnabled());
+    Click(cancel);
+    wxTEST_DIALOG(stop = observer.StopRequested(),
+                  ExpectMessageBox("Stop the installation? What was installed so far is removed.",
+                                   "Probe Setup", wxYES_NO | wxICON_QUESTION, wxYES));
+    EXPECT_TRUE(stop);
+    EXPECT_TRUE(observer.StopRequested());
+    observer.OnCopyEnd();
+    observer.OnInstallEnd();
 }

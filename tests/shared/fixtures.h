@@ -102,9 +102,19 @@ class TempFolder {
 // installation copies every file: one tree copy of the two folders.
 inline Error CopyFileInto(const fs::path& file, const fs::path& folder) {
     TreeCopy tree(WxFolder(file.parent_path()), WxFolder(folder));
+    // A folder that is not there is not made: its copy fails.
+    if (fs::is_directory(folder)) {
+        if (const Error error = tree.MakeFolder(NativeStringView())) return error;
+    }
     FolderCopy copy(tree, NativeStringView());
     if (const Error error = copy.OpenError()) return error;
-    return copy.Copy(file.filename().native());
+    if (const Error error = copy.Copy(file.filename().native())) {
+        tree.Rollback();
+        return error;
+    }
+    std::vector<std::pair<NativeString, Error>> failures;
+    if (const Error error = tree.Commit(failures)) return error;
+    return failures.empty() ? Error() : failures.front().second;
 }
 
 // The walk's files below `folder`, each as the folder's text as given (a

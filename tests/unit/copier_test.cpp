@@ -156,25 +156,6 @@ TEST(CopyFiles, FilesThatCannotBeCopiedAreRecordedAndTheRestCopied) {
     EXPECT_EQ(observer.events, ProgressOf(5));
 }
 
-TEST(CopyFiles, AFullFileSystemKeepsTheEarlierFileAndTheCopyGoesOn) {
-    TempFolder tmp;
-    SmallTmpfs small(tmp / "dest", "1m");
-    if (!small.mounted()) GTEST_SKIP() << small.why();
-    WriteFile(tmp / "src/1 small", "small");
-    WriteFile(tmp / "src/2 big", std::string(2 * 1024 * 1024, 'x'));
-    WriteFile(tmp / "src/3 small", "small too");
-    WriteFile(tmp / "dest/2 big", "the earlier version");
-
-    const auto copy = CopyTree(tmp / "src", tmp / "dest");
-
-    ASSERT_EQ(copy->failures.size(), 1u);
-    EXPECT_EQ(copy->failures[0].path, Wx(tmp / "dest/2 big"));
-    EXPECT_EQ(ErrorText(copy->failures[0].error), wxString(strerror(ENOSPC)));
-    EXPECT_EQ(TreeOf(tmp / "dest"), (std::set<std::string>{"1 small", "2 big", "3 small"}));
-    EXPECT_EQ(ReadFile(tmp / "dest/2 big"), "the earlier version");
-    EXPECT_EQ(ReadFile(tmp / "dest/3 small"), "small too");
-}
-
 // The installed copy of the installer run again into the same place: every
 // file is its own target.
 TEST(CopyFiles, SourceAndInstallFolderBeingOneFolderLosesNothing) {

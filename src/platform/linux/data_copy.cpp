@@ -15,12 +15,14 @@ constexpr std::size_t kChunk = std::size_t{1} << 30;
 
 Error CopyError(int code) { return Error::System(Error::Operation::Write, code); }
 Error LastError() { return CopyError(errno); }
+Error ReadError() { return Error::System(Error::Operation::Read, errno); }
 Error ChangedSize() { return Error::Own(Error::Operation::Write, Error::Reason::ChangedSize); }
 
 enum class Method { Kernel, SendFile, ReadWrite };
 
-// Moves up to `length` bytes from the current offset of `in` to that of `out`.
-ssize_t Move(Method method, int in, int out, std::size_t length) {
+// Moves up to `length` bytes from the current offset of `in` to that of `out`;
+// `readFailed` tells, for the plain way, which side a failure was on.
+ssize_t Move(Method method, int in, int out, std::size_t length, bool& readFailed) {
     switch (method) {
         case Method::Kernel:
             return copy_file_range(in, nullptr, out, nullptr, length, 0);
@@ -29,7 +31,7 @@ ssize_t Move(Method method, int in, int out, std::size_t length) {
         case Method::ReadWrite:
             break;
     }
-    return ReadAndWrite(in, out, length);
+    return ReadAndWrite(in, out, length, readFailed);
 }
 
 // Copies `length` bytes from the current offsets. With `probe`, one byte more
@@ -41,7 +43,8 @@ Error CopyStream(int in, int out, off_t length, bool probe, KernelSupport& suppo
         const off_t remaining = length - copied + (probe ? 1 : 0);
         const std::size_t request = static_cast<std::size_t>(std::min<off_t>(remaining, kChunk));
         if (request == 0) return {};
-        const ssize_t n = Move(method, in, out, request);
+        bool readFailed = false;
+        const ssize_t n = Move(method, in, out, request, readFailed);
         if (n > 0) {
             copied += n;
             if (copied > length) return ChangedSize();
@@ -58,7 +61,17 @@ Error CopyStream(int in, int out, off_t length, bool probe, KernelSupport& suppo
             return ChangedSize();
         }
         if (errno == EINTR) continue;
-        if (method == Method::ReadWrite || !IsUnsupported(errno)) return LastError();
+        if (method == Method::ReadWrite) return readFailed ? ReadError() : LastError();
+        if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG || errno == EROFS) {
+            return LastError();
+        }
+        if (!IsUnsupported(errno)) {
+            // The faster ways do not say which side failed: the plain way
+            // tries the rest again and tells a medium's fault, which the
+            // person may mend, from the target's.
+            method = Method::ReadWrite;
+            continue;
+        }
         if (method == Method::Kernel) {
             if (errno == EXDEV || errno == ENOSYS) support.noKernelCopy = true;
             method = Method::SendFile;
@@ -74,10 +87,10 @@ Error CopySparse(int in, int out, off_t size, KernelSupport& support) {
     while (position < size) {
         const off_t data = lseek(in, position, SEEK_DATA);
         if (data < 0 && errno == ENXIO) break;  // only a hole is left
-        if (data < 0) return LastError();
+        if (data < 0) return ReadError();
         if (data >= size) break;
         off_t hole = lseek(in, data, SEEK_HOLE);
-        if (hole < 0) return LastError();
+        if (hole < 0) return ReadError();
         hole = std::min(hole, size);
         if (lseek(in, data, SEEK_SET) < 0 || lseek(out, data, SEEK_SET) < 0) return LastError();
         if (const Error error = CopyStream(in, out, hole - data, false, support)) return error;
@@ -85,7 +98,7 @@ Error CopySparse(int in, int out, off_t size, KernelSupport& support) {
     }
     if (ftruncate(out, size) != 0) return LastError();
     struct stat after;
-    if (fstat(in, &after) != 0) return LastError();
+    if (fstat(in, &after) != 0) return ReadError();
     if (after.st_size != size) return ChangedSize();
     return {};
 }

@@ -8,9 +8,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
+#include "platform/fault_kinds.h"
+#include "posix/commit_journal.h"
 #include "posix/descriptor.h"
 #include "posix/file_system_text.h"
 #include "posix/open_folder.h"
@@ -32,6 +36,24 @@ struct Shared {
     KernelSupport support;
     WrittenNames names;
 };
+
+// Where a file kept from the target until the commit is recorded: a folder
+// that was there before the copy.
+struct Staging {
+    std::mutex& lock;
+    std::vector<StagedName>& names;
+    std::vector<std::string>& relatives;
+    const std::string& disk;      // the folder's path below the target
+    const std::string& relative;  // the same as the medium names it
+};
+
+// A source that cannot be opened for a reason the person may mend (a
+// scratch, the medium gone) is a read failure; one that is not there or
+// not allowed is not.
+Error SourceError(int code) {
+    const Error read = SystemError(Operation::Read, code);
+    return IsMediumFault(read) ? read : SystemError(Operation::Open, code);
+}
 
 // True when `folder` finds a name under another case: a probe file, asked
 // for in capitals.
@@ -102,14 +124,59 @@ Error Place(int folder, Descriptor& out, std::string temporary, const char* name
     return error;
 }
 
-// `record` is given when two names can reach one file in the target folder.
+// Keeps the complete file under a temporary name beside `name`, to take the
+// name at the commit; the earlier file of that name stays until then.
+Error Stage(int folder, Descriptor& out, std::string temporary, const char* name,
+            const struct stat& source, Shared& shared, const WrittenNames::Folder* record,
+            const Staging& staging) {
+    const auto discard = [&](Error error) {
+        out.Reset();
+        if (!temporary.empty()) unlinkat(folder, temporary.c_str(), 0);
+        return error;
+    };
+    {
+        std::lock_guard<std::mutex> guard(shared.names.Lock());
+        struct stat existing;
+        if (fstatat(folder, name, &existing, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT) return discard(LastError(Operation::Place));
+        } else if (existing.st_dev == source.st_dev && existing.st_ino == source.st_ino) {
+            // The file is its own target: it is in place already.
+            return discard({});
+        } else if (S_ISDIR(existing.st_mode)) {
+            return discard(SystemError(Operation::Place, EISDIR));
+        }
+        if (record && !shared.names.Claim(*record, name)) {
+            return discard(Error::Own(Operation::Place, Error::Reason::SameNameWritten));
+        }
+    }
+    if (temporary.empty()) {
+        for (int attempt = 0;; ++attempt) {
+            temporary = TemporaryName();
+            if (NameAnonymousFile(out.get(), folder, temporary.c_str()) == 0) break;
+            if (errno != EEXIST || attempt == 100) {
+                const Error error = LastError(Operation::Place);
+                temporary.clear();
+                return discard(error);
+            }
+        }
+        if (const int error = out.Close()) return discard(SystemError(Operation::Place, error));
+    }
+    std::lock_guard<std::mutex> guard(staging.lock);
+    staging.names.push_back({staging.disk, temporary, name});
+    staging.relatives.push_back(staging.relative + name);
+    return {};
+}
+
+// `record` is given when two names can reach one file in the target folder;
+// `staging` when the target folder was there before the copy.
 Error CopyAt(int sourceFolder, const char* sourceName, int targetFolder, const char* name,
-             Shared& shared, const WrittenNames::Folder* record = nullptr) {
+             Shared& shared, const WrittenNames::Folder* record = nullptr,
+             const Staging* staging = nullptr) {
     // Non-blocking so that a FIFO in place of a file cannot hang the copy.
     Descriptor in(openat(sourceFolder, sourceName, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (in.get() < 0) return LastError(Operation::Open);
+    if (in.get() < 0) return SourceError(errno);
     struct stat source;
-    if (fstat(in.get(), &source) != 0) return LastError(Operation::Open);
+    if (fstat(in.get(), &source) != 0) return SourceError(errno);
     if (!S_ISREG(source.st_mode)) return Error::Own(Operation::Open, Error::Reason::NotRegularFile);
     const mode_t mode = source.st_mode & 0777;
 
@@ -131,38 +198,120 @@ Error CopyAt(int sourceFolder, const char* sourceName, int targetFolder, const c
     if (const Error error = CopyFileData(in.get(), out.get(), source, shared.support)) {
         return discard(error);
     }
-    if (record) shared.names.Written(*record, name);
+    StartWriteBack(out.get());
+    if (record && !staging) shared.names.Written(*record, name);
     if (!temporary.empty()) {
         if (const int error = out.Close()) return discard(SystemError(Operation::Write, error));
     }
+    if (staging) return Stage(targetFolder, out, temporary, name, source, shared, record, *staging);
     return Place(targetFolder, out, temporary, name, source, shared, record);
-}
-
-std::string Directory(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string Base(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
 
+// Where a target folder is on disk, and whether this copy made it: files in
+// a folder it made take their names at once, since the folder itself is
+// hidden or unnamed until the commit.
+struct FolderPlace {
+    std::string disk;
+    bool made = false;
+};
+
+// A folder's times as they were before the copy, given back by a rollback.
+struct KeptTimes {
+    std::string disk;
+    struct timespec times[2];
+};
+
 struct TreeCopy::State {
+    std::string sourcePath;
     std::string targetPath;
     Descriptor source;
     Descriptor target;
     int sourceError = 0;
     int targetError = 0;
     Shared shared;
+
+    // A target that was not there is made under a temporary name in its
+    // parent and takes its name at the commit.
+    bool targetMade = false;
+    Descriptor parent;
+    std::string stagingName;
+    std::string finalName;
+    bool committed = false;
+    bool prepared = false;
+    Error prepareError;
+
+    // Filled while the folders are made, from one thread; read afterwards.
+    std::map<std::string, FolderPlace> folders;
+    std::vector<KeptTimes> kept;
+
+    std::mutex stagedLock;
+    std::vector<StagedName> staged;
+    std::vector<std::string> stagedRelatives;
 };
+
+namespace {
+std::string Join(const std::string& folder, const std::string& name) {
+    return folder.empty() ? name : folder + "/" + name;
+}
+
+void KeepTimes(TreeCopy::State& s, const std::string& disk, const struct stat& st) {
+    KeptTimes kept{disk, {st.st_atim, st.st_mtim}};
+    s.kept.push_back(kept);
+}
+
+// A new folder under a temporary name in `parent`; its name or an error.
+Error MakeTemporaryFolder(int parent, std::string& name) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = TemporaryName();
+        if (mkdirat(parent, name.c_str(), 0777) == 0) return {};
+        if (errno != EEXIST) return LastError(Operation::MakeFolder);
+    }
+    return SystemError(Operation::MakeFolder, EEXIST);
+}
+
+// The target itself: the folder that was there, or a new one under a
+// temporary name in its parent (made with every missing level).
+Error PrepareTarget(TreeCopy::State& s) {
+    if (s.target.get() >= 0) {
+        CompleteCommitJournal(s.target.get());
+        RemoveStaleTemporaries(s.target.get());
+        struct stat st;
+        if (fstat(s.target.get(), &st) != 0) return LastError(Operation::Open);
+        KeepTimes(s, "", st);
+        return {};
+    }
+    if (s.targetError != ENOENT && s.targetError != ENOTDIR) {
+        return SystemError(Operation::Open, s.targetError);
+    }
+    std::string path = s.targetPath;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    const std::size_t slash = path.rfind('/');
+    const std::string parent = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    s.finalName = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (const Error error = MakeNativeFolderTree(parent)) return error;
+    s.parent.Reset(OpenFolderAt(AT_FDCWD, parent));
+    if (s.parent.get() < 0) return LastError(Operation::Open);
+    RemoveStaleTemporaries(s.parent.get());
+    struct stat st;
+    if (fstat(s.parent.get(), &st) != 0) return LastError(Operation::Open);
+    if (const Error error = MakeTemporaryFolder(s.parent.get(), s.stagingName)) return error;
+    s.targetMade = true;
+    s.target.Reset(OpenFolderAt(s.parent.get(), s.stagingName));
+    if (s.target.get() < 0) return LastError(Operation::Open);
+    s.targetError = 0;
+    // The parent's times, which the temporary folder changed.
+    KeptTimes kept{"..", {st.st_atim, st.st_mtim}};
+    s.kept.push_back(kept);
+    return {};
+}
+}  // namespace
 
 TreeCopy::TreeCopy(const wxString& source, const wxString& target)
     : m_state(std::make_unique<State>()) {
-    m_state->source.Reset(OpenFolderAt(AT_FDCWD, ToFileSystem(source)));
+    m_state->sourcePath = ToFileSystem(source);
+    m_state->source.Reset(OpenFolderAt(AT_FDCWD, m_state->sourcePath));
     if (m_state->source.get() < 0) m_state->sourceError = errno;
     m_state->targetPath = ToFileSystem(target);
     m_state->target.Reset(OpenFolderAt(AT_FDCWD, m_state->targetPath));
@@ -177,33 +326,125 @@ Error TreeCopy::MakeFolder(NativeStringView relative) {
     const std::string key(relative);
     std::string path = key;
     while (!path.empty() && path.back() == '/') path.pop_back();
-    bool existed = true;
-    if (path.empty() && s.target.get() < 0) {
-        // The target itself with every missing level, as its files need it.
-        if (const Error error = MakeNativeFolderTree(s.targetPath)) return error;
-        s.target.Reset(OpenFolderAt(AT_FDCWD, s.targetPath));
-        if (s.target.get() < 0) return LastError(Operation::Open);
-        s.targetError = 0;
-    } else if (s.target.get() < 0) {
-        return SystemError(Operation::Open, s.targetError);
-    } else if (!path.empty()) {
-        int made = mkdirat(s.target.get(), path.c_str(), 0777);
-        if (made != 0 && errno == ENAMETOOLONG) {
-            Descriptor parent(OpenFolderAt(s.target.get(), Directory(path)));
-            if (parent.get() < 0) return LastError(Operation::Open);
-            made = mkdirat(parent.get(), Base(path).c_str(), 0777);
+    FolderPlace place;
+    if (path.empty()) {
+        if (s.prepared) return s.prepareError;
+        s.prepared = true;
+        s.prepareError = PrepareTarget(s);
+        if (s.prepareError) return s.prepareError;
+        place.made = s.targetMade;
+    } else {
+        if (s.target.get() < 0) return SystemError(Operation::Open, s.targetError);
+        const std::size_t slash = path.rfind('/');
+        const std::string parentKey = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+        const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+        const auto parentPlace = s.folders.find(parentKey);
+        if (parentPlace == s.folders.end()) return SystemError(Operation::Open, ENOENT);
+        const FolderPlace& up = parentPlace->second;
+        Descriptor parent(OpenFolderAt(s.target.get(), up.disk));
+        if (parent.get() < 0) return LastError(Operation::Open);
+        struct stat st;
+        if (up.made) {
+            // Inside a folder this copy made nothing was there before.
+            if (mkdirat(parent.get(), base.c_str(), 0777) != 0 && errno != EEXIST) {
+                return LastError(Operation::MakeFolder);
+            }
+            place = {Join(up.disk, base), true};
+        } else if (fstatat(parent.get(), base.c_str(), &st, 0) == 0) {
+            place = {Join(up.disk, base), false};
+        } else if (errno == ENOENT) {
+            std::string temporary;
+            if (const Error error = MakeTemporaryFolder(parent.get(), temporary)) return error;
+            std::lock_guard<std::mutex> guard(s.stagedLock);
+            s.staged.push_back({up.disk, temporary, base});
+            s.stagedRelatives.push_back(key);
+            place = {Join(up.disk, temporary), true};
+        } else {
+            return LastError(Operation::MakeFolder);
         }
-        if (made != 0 && errno != EEXIST) return LastError(Operation::MakeFolder);
-        existed = made != 0;
     }
-    Descriptor folder(OpenFolderAt(s.target.get(), path));
+    Descriptor folder(OpenFolderAt(s.target.get(), place.disk));
     if (folder.get() < 0) return LastError(Operation::Open);
-    if (existed) RemoveStaleTemporaries(folder.get());
     struct stat st;
     if (fstat(folder.get(), &st) != 0) return LastError(Operation::Open);
+    if (!place.made && !path.empty()) {
+        RemoveStaleTemporaries(folder.get());
+        if (fstat(folder.get(), &st) != 0) return LastError(Operation::Open);
+        KeepTimes(s, place.disk, st);
+    }
+    s.folders[key] = place;
     s.shared.names.AddFolder(key, {static_cast<std::uint64_t>(st.st_dev), st.st_ino},
                              FoldsCase(folder.get()));
     return {};
+}
+
+// The commit point. A target this copy made takes its name in one rename;
+// into a target that was there, the names are first recorded on disk, so
+// that from then on the commit completes even if this process is killed.
+// Either way the data is on the device before any name is given, and the
+// names are before this returns.
+Error TreeCopy::Commit(std::vector<std::pair<NativeString, Error>>& failures) {
+    State& s = *m_state;
+    if (s.committed || s.target.get() < 0) return {};
+    if (const int error = FlushFileSystem(s.target.get())) {
+        return SystemError(Operation::Write, error);
+    }
+    if (s.targetMade) {
+        const char* from = s.stagingName.c_str();
+        const char* to = s.finalName.c_str();
+        if (RenameNoReplace(s.parent.get(), from, to) != 0) {
+            if (!IsUnsupported(errno)) return LastError(Operation::Place);
+            struct stat st;
+            if (fstatat(s.parent.get(), to, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+                return SystemError(Operation::Place, EEXIST);
+            }
+            if (renameat(s.parent.get(), from, s.parent.get(), to) != 0) {
+                return LastError(Operation::Place);
+            }
+        }
+        s.committed = true;
+        FlushFileSystem(s.parent.get());
+        return {};
+    }
+    if (s.staged.empty()) {
+        s.committed = true;
+        return {};
+    }
+    if (const int error = WriteCommitJournal(s.target.get(), s.staged)) {
+        return SystemError(Operation::Write, error);
+    }
+    s.committed = true;
+    for (std::size_t i = 0; i < s.staged.size(); ++i) {
+        const StagedName& staged = s.staged[i];
+        if (const int error = GiveName(s.target.get(), staged)) {
+            Descriptor folder(OpenFolderAt(s.target.get(), staged.folder));
+            if (folder.get() >= 0) RemoveTree(folder.get(), staged.temporary.c_str());
+            failures.emplace_back(s.stagedRelatives[i], SystemError(Operation::Place, error));
+        }
+    }
+    FlushFileSystem(s.target.get());
+    RemoveCommitJournal(s.target.get());
+    return {};
+}
+
+void TreeCopy::Rollback() {
+    State& s = *m_state;
+    if (s.committed) return;
+    if (s.targetMade) {
+        s.target.Reset();
+        RemoveTree(s.parent.get(), s.stagingName.c_str());
+    } else if (s.target.get() >= 0) {
+        for (auto staged = s.staged.rbegin(); staged != s.staged.rend(); ++staged) {
+            Descriptor folder(OpenFolderAt(s.target.get(), staged->folder));
+            if (folder.get() >= 0) RemoveTree(folder.get(), staged->temporary.c_str());
+        }
+    }
+    s.staged.clear();
+    const int base = s.targetMade ? s.parent.get() : s.target.get();
+    for (const KeptTimes& kept : s.kept) {
+        const std::string path = kept.disk == ".." ? "." : kept.disk.empty() ? "." : kept.disk;
+        if (base >= 0) utimensat(base, path.c_str(), kept.times, 0);
+    }
 }
 
 struct FolderCopy::State {
@@ -213,6 +454,7 @@ struct FolderCopy::State {
     Descriptor source;
     Descriptor target;
     Error error;
+    const FolderPlace* place = nullptr;
 };
 
 FolderCopy::FolderCopy(const TreeCopy& tree, NativeStringView relative)
@@ -221,16 +463,20 @@ FolderCopy::FolderCopy(const TreeCopy& tree, NativeStringView relative)
     State& s = *m_state;
     const std::string& path = s.path;
     s.record = s.tree.shared.names.Find(path);
+    const auto place = s.tree.folders.find(path);
     if (s.tree.source.get() < 0) {
         s.error = SystemError(Operation::Open, s.tree.sourceError);
     } else if (s.tree.target.get() < 0) {
         s.error = SystemError(Operation::Open, s.tree.targetError);
+    } else if (place == s.tree.folders.end()) {
+        s.error = SystemError(Operation::Open, ENOENT);
     } else {
+        s.place = &place->second;
         s.source.Reset(OpenFolderAt(s.tree.source.get(), path));
         if (s.source.get() < 0) {
-            s.error = LastError(Operation::Open);
+            s.error = SourceError(errno);
         } else {
-            s.target.Reset(OpenFolderAt(s.tree.target.get(), path));
+            s.target.Reset(OpenFolderAt(s.tree.target.get(), s.place->disk));
             if (s.target.get() < 0) s.error = LastError(Operation::Open);
         }
     }
@@ -240,10 +486,27 @@ FolderCopy::~FolderCopy() = default;
 
 Error FolderCopy::OpenError() const { return m_state->error; }
 
+void FolderCopy::ReopenSource() {
+    State& s = *m_state;
+    if (!s.place) return;
+    s.source.Reset(OpenFolderAt(AT_FDCWD, s.tree.sourcePath + s.path));
+    if (s.source.get() < 0) {
+        s.error = SourceError(errno);
+    } else if (s.error.During() == Operation::Read) {
+        s.error = {};
+    }
+}
+
 Error FolderCopy::Copy(NativeStringView name) {
     State& s = *m_state;
     if (s.error) return s.error;
     const std::string bytes(name);
+    if (s.place->made) {
+        return CopyAt(s.source.get(), bytes.c_str(), s.target.get(), bytes.c_str(), s.tree.shared,
+                      s.record);
+    }
+    const Staging staging{s.tree.stagedLock, s.tree.staged, s.tree.stagedRelatives, s.place->disk,
+                          s.path};
     return CopyAt(s.source.get(), bytes.c_str(), s.target.get(), bytes.c_str(), s.tree.shared,
-                  s.record);
+                  s.record, &staging);
 }

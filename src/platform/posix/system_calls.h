@@ -50,5 +50,13 @@ int RenameNoReplace(int folder, const char* from, const char* to);
 Error CopyFileData(int in, int out, const struct stat& source, KernelSupport& support);
 
 // The plain way: reads up to `length` bytes from `in` and writes them all
-// to `out`. Returns the count, 0 at the end of `in`, -1 with errno set.
-ssize_t ReadAndWrite(int in, int out, std::size_t length);
+// to `out`. Returns the count, 0 at the end of `in`, -1 with errno set and
+// `readFailed` telling whether the read or the write failed.
+ssize_t ReadAndWrite(int in, int out, std::size_t length, bool& readFailed);
+
+// Starts writing the data of `fd` back to its device without waiting.
+void StartWriteBack(int fd);
+
+// Writes everything pending on the file system that holds the open
+// `folder` to its device and waits for it; 0 or an errno value.
+int FlushFileSystem(int folder);

@@ -31,6 +31,23 @@ int CreateTemporaryBeside(const std::string& target, mode_t mode, std::string& n
     return CreateNamed(AT_FDCWD, folder, mode, name);
 }
 
+void RemoveTree(int folder, const char* name) {
+    if (unlinkat(folder, name, 0) == 0 || (errno != EISDIR && errno != EPERM)) return;
+    const int fd = openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        if (DIR* dir = fdopendir(fd)) {
+            while (const dirent* entry = readdir(dir)) {
+                const std::string child = entry->d_name;
+                if (child != "." && child != "..") RemoveTree(dirfd(dir), child.c_str());
+            }
+            closedir(dir);
+        } else {
+            close(fd);
+        }
+    }
+    unlinkat(folder, name, AT_REMOVEDIR);
+}
+
 void RemoveStaleTemporaries(int folder) {
     const int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
@@ -40,9 +57,9 @@ void RemoveStaleTemporaries(int folder) {
         return;
     }
     while (const dirent* entry = readdir(dir)) {
-        if ((entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN) &&
+        if ((entry->d_type == DT_REG || entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN) &&
             IsTemporaryName(entry->d_name)) {
-            unlinkat(dirfd(dir), entry->d_name, 0);
+            RemoveTree(dirfd(dir), entry->d_name);
         }
     }
     closedir(dir);

@@ -14,6 +14,10 @@ int CreateTemporaryBeside(const std::string& target, mode_t mode, std::string& n
 // The same inside the open folder `folder`; `name` is the bare name.
 int CreateTemporaryIn(int folder, mode_t mode, std::string& name);
 
-// Removes this installer's temporary files left in the open `folder` by a
-// copy that was killed; names of exactly that form only.
+// Removes this installer's temporary files and folders left in the open
+// `folder` by a copy that was killed; names of exactly that form only.
 void RemoveStaleTemporaries(int folder);
+
+// Removes `name` in `folder`, a file or a whole folder, without following
+// links.
+void RemoveTree(int folder, const char* name);

@@ -52,6 +52,9 @@ class WrittenNames {
     // With Lock() held: whether another file of this copy was written to
     // what `name` reaches.
     bool WroteAs(const Folder& folder, NativeStringView name) const;
+    // With Lock() held: records `name` and tells whether it is the first
+    // file of this copy to reach what `name` reaches.
+    bool Claim(const Folder& folder, NativeStringView name);
 
   private:
     NativeString Key(const Folder& folder, NativeStringView name) const;

@@ -332,3 +332,13 @@ Error FolderCopy::Copy(NativeStringView name) {
     return CopyAt(s.source + std::wstring(name), s.target + std::wstring(name), s.tree.names,
                   s.record);
 }
+
+// Each file already has its name when it is copied here: the transaction
+// (names given at one commit, a rollback that puts the earlier files back)
+// is the POSIX copy's so far.
+Error TreeCopy::Commit(std::vector<std::pair<NativeString, Error>>& /*failures*/) { return {}; }
+
+void TreeCopy::Rollback() {}
+
+// Paths are opened afresh for every file.
+void FolderCopy::ReopenSource() {}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+
+#include "platform/error.h"
+#include "platform/file_copy.h"
+
+// Between the copy's workers and the thread that serves the person. A
+// worker whose medium file cannot be read asks, one worker at a time, and
+// every worker waits before its next file while a question is open; a stop
+// (the person's cancel, or a full target) ends every worker before its next
+// file.
+class CopyGate {
+  public:
+    enum class Answer { TryAgain, Skip, Cancel };
+    enum class Stop { None, Cancelled, NoSpace };
+
+    // A worker's step for one file (`file` its index in the listing):
+    // copies it, reads it afresh as long as the person answers Try Again,
+    // and stops the copy when the target is full. The file's error, none
+    // when it was copied.
+    Error CopyFile(FolderCopy& copy, NativeStringView name, std::size_t file);
+
+    // Before each file: waits while a question is open; false once stopped.
+    bool Pass();
+
+    // The engine's thread: the question waiting for the person, if any.
+    bool Question(std::size_t& file, Error& error);
+    void Reply(Answer answer);
+
+    void Halt(Stop why);
+    Stop Stopped() const;
+
+  private:
+    Answer Ask(std::size_t file, const Error& error);
+
+    mutable std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_asking = false;
+    bool m_asked = false;
+    bool m_answered = false;
+    std::size_t m_file = 0;
+    Error m_error;
+    Answer m_answer = Answer::Skip;
+    Stop m_stop = Stop::None;
+};

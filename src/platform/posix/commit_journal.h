@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// A name that a commit gives: the temporary `temporary` in `folder` (a path
+// below the target, "" for the target itself) becomes `name`.
+struct StagedName {
+    std::string folder;
+    std::string temporary;
+    std::string name;
+};
+
+// Writes the names a commit is about to give into the open target folder
+// `root` and puts the record on the device: from then on the commit
+// completes, now or in the next copy into the same target. 0 or an errno
+// value.
+int WriteCommitJournal(int root, const std::vector<StagedName>& names);
+
+// Gives the names a commit killed half-way left in `root`, then forgets
+// them; nothing when there is no such record.
+void CompleteCommitJournal(int root);
+
+// Forgets the record once every name is given.
+void RemoveCommitJournal(int root);
+
+// Gives one staged name; 0 or an errno value.
+int GiveName(int root, const StagedName& staged);

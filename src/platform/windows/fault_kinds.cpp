@@ -1,0 +1,19 @@
+#include "platform/fault_kinds.h"
+
+#include <windows.h>
+
+bool IsNoSpace(const Error& error) {
+    return error.Is(ERROR_DISK_FULL) || error.Is(ERROR_HANDLE_DISK_FULL) ||
+           error.Is(ERROR_DISK_QUOTA_EXCEEDED);
+}
+
+bool IsMediumFault(const Error& error) {
+    if (error.During() != Error::Operation::Read) return false;
+    for (const long code :
+         {ERROR_CRC, ERROR_READ_FAULT, ERROR_SECTOR_NOT_FOUND, ERROR_NOT_READY, ERROR_GEN_FAILURE,
+          ERROR_IO_DEVICE, ERROR_DEVICE_NOT_CONNECTED, ERROR_SEM_TIMEOUT, ERROR_DEV_NOT_EXIST,
+          ERROR_NETNAME_DELETED, ERROR_UNEXP_NET_ERR, ERROR_NO_MEDIA_IN_DRIVE}) {
+        if (error.Is(code)) return true;
+    }
+    return false;
+}

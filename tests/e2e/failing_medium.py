@@ -1,0 +1,77 @@
+"""A medium whose reads fail on demand, mounted with FUSE: a read-only view
+of a folder in which the files named in a control file fail their reads
+with EIO, always or a given number of times, or take the whole medium away
+(the process ends, as a pulled stick does).
+
+    python3 failing_medium.py FOLDER MOUNTPOINT CONTROL
+
+CONTROL holds JSON: {"relative/path": "always" | N | "vanish", ...}, read
+afresh on every read, so a test can change it while the medium is mounted;
+the key "*delay" slows every read by that many seconds, as a slow drive.
+"""
+
+import errno
+import json
+import os
+import sys
+import time
+
+from fusepy import FUSE, FuseOSError, Operations
+
+
+class FailingMedium(Operations):
+    def __init__(self, root, control):
+        self.root = root
+        self.control = control
+        self.failed = {}
+
+    def _real(self, path):
+        return os.path.join(self.root, path.lstrip("/"))
+
+    def _rules(self):
+        try:
+            with open(self.control, encoding="utf-8") as f:
+                return json.load(f)
+        except (OSError, ValueError):
+            return {}
+
+    def getattr(self, path, fh=None):
+        st = os.lstat(self._real(path))
+        return {key: getattr(st, key) for key in (
+            "st_mode", "st_size", "st_uid", "st_gid", "st_nlink", "st_atime", "st_mtime",
+            "st_ctime")}
+
+    def readdir(self, path, fh):
+        return [".", "..", *os.listdir(self._real(path))]
+
+    def readlink(self, path):
+        return os.readlink(self._real(path))
+
+    def open(self, path, flags):
+        if flags & (os.O_WRONLY | os.O_RDWR):
+            raise FuseOSError(errno.EROFS)
+        return os.open(self._real(path), os.O_RDONLY)
+
+    def read(self, path, size, offset, fh):
+        rules = self._rules()
+        rule = rules.get(path.lstrip("/"))
+        if rules.get("*delay"):
+            time.sleep(rules["*delay"])
+        if rule == "vanish":
+            os._exit(0)  # the medium is gone: every later request fails
+        if rule == "always":
+            raise FuseOSError(errno.EIO)
+        if isinstance(rule, int) and self.failed.get(path, 0) < rule:
+            self.failed[path] = self.failed.get(path, 0) + 1
+            raise FuseOSError(errno.EIO)
+        return os.pread(fh, size, offset)
+
+    def release(self, path, fh):
+        os.close(fh)
+
+
+if __name__ == "__main__":
+    folder, mountpoint, control = sys.argv[1:4]
+    # Direct I/O: every read reaches this process, none is served from the
+    # page cache of an earlier try.
+    FUSE(FailingMedium(folder, control), mountpoint, foreground=True, ro=True, direct_io=True)
