@@ -2,9 +2,14 @@
 
 #include <windows.h>
 
+namespace {
+// Windows' own code for a storage quota used up; mingw-w64's headers lack it.
+constexpr long kDiskQuotaExceeded = 1295;
+}  // namespace
+
 bool IsNoSpace(const Error& error) {
     return error.Is(ERROR_DISK_FULL) || error.Is(ERROR_HANDLE_DISK_FULL) ||
-           error.Is(ERROR_DISK_QUOTA_EXCEEDED);
+           error.Is(kDiskQuotaExceeded);
 }
 
 bool IsMediumFault(const Error& error) {
