@@ -96,7 +96,7 @@ def test_a_file_that_cannot_be_copied_is_reported(medium, menus, ostrel, tmp_pat
     box, text = end_box_of_one_failed_file(run, destination)
     assert windows_path(blocked) in text, text
     run.press(box, "OK")
-    assert run.exit_status() == 0
+    assert run.exit_status() == 2  # installed, with failures
     assert tree(destination / APP) == INSTALLED | {"data/readme.txt"}
     assert blocked.is_dir()
 
@@ -114,7 +114,7 @@ def test_names_the_target_folds_together_install_one_file_and_report_the_other(
     box, text = end_box_of_one_failed_file(run, destination)
     assert "another file of the medium has the same name here" in text, text
     run.press(box, "OK")
-    assert run.exit_status() == 0
+    assert run.exit_status() == 2  # installed, with failures
     # Two threads copy: either spelling may arrive first; the other is the
     # one reported, and the installed file is whole.
     installed = [p for p in (destination / APP / "data").iterdir()
