@@ -3,8 +3,11 @@
 
 #include "install/copy_pool.h"
 #include "install/ostrel_copier.h"
+#include "install/read_policy.h"
+#include "platform/disc_order.h"
 #include "platform/file_copy.h"
 #include "platform/file_listing.h"
+#include "platform/medium_device.h"
 
 void OstrelCopier::CopyFiles(wxString source, wxString destination, CopyObserver& observer,
                              CopyFailures& failures, int workers) {
@@ -24,8 +27,15 @@ void OstrelCopier::CopyFiles(wxString source, wxString destination, CopyObserver
         wxLogNull noLog;
         observer.OnCopyProgress(0);
         if (count > 0) {
+            const ReadPolicy policy = ChooseReadPolicy(ProbeMediumDevice(source));
+            std::vector<std::size_t> order;
+            if (policy.order == ReadPolicy::Order::Disc) order = DiscOrder(source, files);
+            if (workers <= 0) {
+                workers = policy.readers == ReadPolicy::Readers::One ? 1
+                                                                      : CopyPool::DefaultWorkers();
+            }
             TreeCopy tree(source, destination);
-            CopyPool pool(files, tree, workers > 0 ? workers : CopyPool::DefaultWorkers());
+            CopyPool pool(files, tree, workers, std::move(order));
             // This thread keeps the progress dialog served while the
             // workers copy.
             while (!pool.WaitFor(CopyObserver::kProgressInterval)) {

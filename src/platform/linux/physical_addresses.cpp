@@ -1,0 +1,77 @@
+#include <fcntl.h>
+#include <linux/fiemap.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+
+#include <cstring>
+
+#include "posix/descriptor.h"
+#include "posix/file_system_text.h"
+#include "system/disc_layout.h"
+
+namespace {
+
+enum class Method { Extents, Blocks, None };
+
+struct OneExtent {
+    fiemap map;
+    fiemap_extent extent;
+};
+
+// The file's first physical address by `method`: kNoAddress when it has
+// no data there; false when the method does not work on this file.
+bool AddressOf(int fd, Method method, std::uint64_t& address) {
+    address = kNoAddress;
+    if (method == Method::Extents) {
+        OneExtent query;
+        std::memset(&query, 0, sizeof query);
+        query.map.fm_length = FIEMAP_MAX_OFFSET;
+        query.map.fm_extent_count = 1;
+        if (ioctl(fd, FS_IOC_FIEMAP, &query.map) != 0) return false;
+        if (query.map.fm_mapped_extents > 0 &&
+            !(query.extent.fe_flags & (FIEMAP_EXTENT_UNKNOWN | FIEMAP_EXTENT_DATA_INLINE))) {
+            address = query.extent.fe_physical;
+        }
+        return true;
+    }
+    // Only the block of the first data; the system asks for the right to
+    // read the raw device, which an ordinary user lacks.
+    int block = 0;
+    if (ioctl(fd, FIBMAP, &block) != 0) return false;
+    if (block != 0) address = static_cast<std::uint64_t>(static_cast<unsigned>(block));
+    return true;
+}
+
+}  // namespace
+
+bool PhysicalAddresses(const wxString& root, const FileList& files,
+                       std::vector<std::uint64_t>& addresses) {
+    const Descriptor top(
+        open(ToFileSystem(root).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY));
+    if (top.get() < 0) return false;
+    std::vector<std::uint64_t> found(files.Count(), kNoAddress);
+    // The method is chosen on the first file the system answers for; a
+    // medium whose first file gets no answer from either gets none asked.
+    Method method = Method::None;
+    bool tried = false;
+    for (std::size_t i = 0; i < files.Count(); ++i) {
+        const std::string path(files.Native(i));
+        const Descriptor file(openat(top.get(), path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+        if (file.get() < 0) continue;
+        if (!tried) {
+            tried = true;
+            for (Method candidate : {Method::Extents, Method::Blocks}) {
+                if (AddressOf(file.get(), candidate, found[i])) {
+                    method = candidate;
+                    break;
+                }
+            }
+            if (method == Method::None) return false;
+            continue;
+        }
+        if (!AddressOf(file.get(), method, found[i])) found[i] = kNoAddress;
+    }
+    if (method == Method::None) return false;
+    addresses = std::move(found);
+    return true;
+}
