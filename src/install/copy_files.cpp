@@ -31,8 +31,8 @@ void OstrelCopier::CopyFiles(wxString source, wxString destination, CopyObserver
             std::vector<std::size_t> order;
             if (policy.order == ReadPolicy::Order::Disc) order = DiscOrder(source, files);
             if (workers <= 0) {
-                workers = policy.readers == ReadPolicy::Readers::One ? 1
-                                                                      : CopyPool::DefaultWorkers();
+                workers =
+                    policy.readers == ReadPolicy::Readers::One ? 1 : CopyPool::DefaultWorkers();
             }
             TreeCopy tree(source, destination);
             CopyPool pool(files, tree, workers, std::move(order));

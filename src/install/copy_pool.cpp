@@ -44,8 +44,7 @@ int CopyPool::DefaultWorkers() {
 
 CopyPool::CopyPool(const FileList& files, TreeCopy& tree, int workers,
                    std::vector<std::size_t> order)
-    : m_files(files), m_tree(tree), m_order(std::move(order)),
-      m_folderErrors(files.FolderCount()) {
+    : m_files(files), m_tree(tree), m_order(std::move(order)), m_folderErrors(files.FolderCount()) {
     // The folder of each file; in listing order each folder's files are
     // one run.
     std::vector<std::size_t> folderOf(files.Count());

@@ -15,8 +15,11 @@ namespace {
 class DirectoryOrder {
   public:
     DirectoryOrder(const wxString& root, const FileList& files)
-        : m_root(root), m_files(files), m_children(files.FolderCount()),
-          m_placed(files.Count(), false), m_walked(files.FolderCount(), false) {
+        : m_root(root),
+          m_files(files),
+          m_children(files.FolderCount()),
+          m_placed(files.Count(), false),
+          m_walked(files.FolderCount(), false) {
         for (std::size_t f = 1; f < files.FolderCount(); ++f) {
             if (files.Parent(f) != FileList::kNoFolder) m_children[files.Parent(f)].push_back(f);
         }

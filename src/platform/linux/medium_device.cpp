@@ -48,8 +48,8 @@ bool MountOf(dev_t dev, std::string& type, std::string& source) {
 
 // The block device's own facts in sysfs; a partition's queue is its disk's.
 void DeviceFacts(dev_t dev, MediumDevice& facts) {
-    const std::string base = "/sys/dev/block/" + std::to_string(major(dev)) + ":" +
-                             std::to_string(minor(dev));
+    const std::string base =
+        "/sys/dev/block/" + std::to_string(major(dev)) + ":" + std::to_string(minor(dev));
     std::string rotational = ReadLine(base + "/queue/rotational");
     if (rotational.empty()) rotational = ReadLine(base + "/../queue/rotational");
     facts.rotational = rotational == "1";

@@ -13,9 +13,10 @@ namespace {
 
 enum class Method { Extents, Blocks, None };
 
-struct OneExtent {
+// The query and room for one extent after it, as the call wants them.
+union OneExtent {
+    alignas(fiemap) unsigned char bytes[sizeof(fiemap) + sizeof(fiemap_extent)];
     fiemap map;
-    fiemap_extent extent;
 };
 
 // The file's first physical address by `method`: kNoAddress when it has
@@ -28,9 +29,11 @@ bool AddressOf(int fd, Method method, std::uint64_t& address) {
         query.map.fm_length = FIEMAP_MAX_OFFSET;
         query.map.fm_extent_count = 1;
         if (ioctl(fd, FS_IOC_FIEMAP, &query.map) != 0) return false;
+        fiemap_extent extent;
+        std::memcpy(&extent, query.bytes + sizeof(fiemap), sizeof extent);
         if (query.map.fm_mapped_extents > 0 &&
-            !(query.extent.fe_flags & (FIEMAP_EXTENT_UNKNOWN | FIEMAP_EXTENT_DATA_INLINE))) {
-            address = query.extent.fe_physical;
+            !(extent.fe_flags & (FIEMAP_EXTENT_UNKNOWN | FIEMAP_EXTENT_DATA_INLINE))) {
+            address = extent.fe_physical;
         }
         return true;
     }

@@ -1,6 +1,7 @@
+#include "system/disc_layout.h"
+
 #include <windows.h>
 
-#include "system/disc_layout.h"
 #include "windows/wide_paths.h"
 
 // The order comes from the folders: CDFS and UDF list a disc's entries in
@@ -14,8 +15,8 @@ void ReadFolderOrder(const wxString& folder, std::vector<NativeString>& names) {
     if (!pattern.empty() && pattern.back() != L'\\') pattern += L'\\';
     pattern += L'*';
     WIN32_FIND_DATAW entry;
-    HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry,
-                                   FindExSearchNameMatch, nullptr, 0);
+    HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
+                                   nullptr, 0);
     if (find == INVALID_HANDLE_VALUE) return;
     do {
         const std::wstring_view name = entry.cFileName;

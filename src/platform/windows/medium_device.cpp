@@ -37,8 +37,7 @@ MediumDevice ProbeMediumDevice(const wxString& folder) {
     if (!GetVolumePathNameW(ToWide(folder).c_str(), root, MAX_PATH)) return facts;
     if (GetDriveTypeW(root) == DRIVE_CDROM) facts.optical = true;
     wchar_t fileSystem[MAX_PATH + 1] = {};
-    if (GetVolumeInformationW(root, nullptr, 0, nullptr, nullptr, nullptr, fileSystem,
-                              MAX_PATH)) {
+    if (GetVolumeInformationW(root, nullptr, 0, nullptr, nullptr, nullptr, fileSystem, MAX_PATH)) {
         const std::wstring type = fileSystem;
         if (type == L"CDFS" || type == L"UDF") facts.optical = true;
     }
