@@ -189,3 +189,19 @@ TEST(CopyPool, CopiesInAGivenOrderEveryFileWholeWithFailuresInListingOrder) {
         }
     }
 }
+
+TEST(DiscOrder, AFileSystemThatAnswersWithoutAddressesGetsItsDirectoryOrder) {
+    // exFAT through FUSE answers the block query with no block at all.
+    TempFolder tmp;
+    const FuseExfat exfat(tmp / "exfat.img", tmp / "medium");
+    if (!exfat.mounted()) GTEST_SKIP() << exfat.why();
+    const fs::path medium = tmp / "medium";
+    for (const char* name : {"z", "sub/y", "a"}) WriteFile(medium / name, std::string(5000, 'x'));
+    FileList files;
+    ListFiles(WxFolder(medium), files);
+
+    std::vector<std::string> expected;
+    ReaddirOrder(medium, "", expected);
+    EXPECT_EQ(Paths(files, DiscOrder(WxFolder(medium), files)), expected);
+    EXPECT_NE(expected, (std::vector<std::string>{"sub/y", "a", "z"})) << "the listing's order";
+}

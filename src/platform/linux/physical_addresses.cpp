@@ -53,26 +53,32 @@ bool PhysicalAddresses(const wxString& root, const FileList& files,
         open(ToFileSystem(root).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY));
     if (top.get() < 0) return false;
     std::vector<std::uint64_t> found(files.Count(), kNoAddress);
-    // The method is chosen on the first file the system answers for; a
-    // medium whose first file gets no answer from either gets none asked.
+    // The method is the first that gives a file an address. Some file
+    // systems answer every file without one (FUSE's FIBMAP answers 0): when
+    // the first files give none, the medium is taken to tell none.
+    constexpr std::size_t kFilesToTry = 16;
     Method method = Method::None;
-    bool tried = false;
+    bool extents = true, blocks = true;
+    std::size_t tried = 0;
     for (std::size_t i = 0; i < files.Count(); ++i) {
         const std::string path(files.Native(i));
         const Descriptor file(openat(top.get(), path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
         if (file.get() < 0) continue;
-        if (!tried) {
-            tried = true;
-            for (Method candidate : {Method::Extents, Method::Blocks}) {
-                if (AddressOf(file.get(), candidate, found[i])) {
-                    method = candidate;
-                    break;
-                }
-            }
-            if (method == Method::None) return false;
+        if (method != Method::None) {
+            if (!AddressOf(file.get(), method, found[i])) found[i] = kNoAddress;
             continue;
         }
-        if (!AddressOf(file.get(), method, found[i])) found[i] = kNoAddress;
+        if (extents && !AddressOf(file.get(), Method::Extents, found[i])) extents = false;
+        if (found[i] != kNoAddress) {
+            method = Method::Extents;
+            continue;
+        }
+        if (blocks && !AddressOf(file.get(), Method::Blocks, found[i])) blocks = false;
+        if (found[i] != kNoAddress) {
+            method = Method::Blocks;
+            continue;
+        }
+        if ((!extents && !blocks) || ++tried == kFilesToTry) return false;
     }
     if (method == Method::None) return false;
     addresses = std::move(found);
