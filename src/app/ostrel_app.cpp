@@ -1,39 +1,46 @@
 #include "app/ostrel_app.h"
 
 #include <wx/bitmap.h>
+#include <wx/filefn.h>
 #include <wx/image.h>
 #include <wx/sizer.h>
 #include <wx/wizard.h>
 
 #include "app/failure_report.h"
 #include "app/translations.h"
-#include "config/config_keys.h"
+#include "config/medium_config.h"
 #include "config/medium_names.h"
-#include "config/xml_config.h"
 #include "pages/message_box.h"
 #include "pages/ostrel_license.h"
 #include "pages/ostrel_location.h"
 #include "pages/ostrel_welcome.h"
 #include "pages/texts.h"
+#include "platform/path_separator.h"
+#include "platform/quick_exit.h"
 #include "platform/stock_labels.h"
 #include "platform/ui_languages.h"
 
 namespace {
-// The store lives in the core, which cannot open windows; it reports here.
-void ShowConfigError(const wxString& text, const wxString& caption) {
-    ShowMessageBox(wxGetTranslation(text), wxGetTranslation(caption),
+// The refusal's own box first, when the library said why, then the one
+// every refusal ends with.
+[[noreturn]] void Refuse(const ConfigRefusal& refusal) {
+    if (!refusal.caption.empty()) {
+        ShowMessageBox(wxGetTranslation(refusal.text), wxGetTranslation(refusal.caption),
+                       wxOK | wxICON_ERROR | wxCENTRE);
+    }
+    ShowMessageBox(wxGetTranslation(Text::ConfigRefused), wxGetTranslation(Text::ErrorCaption),
                    wxOK | wxICON_ERROR | wxCENTRE);
+    // No exit handlers or static destructors: nothing of the toolkit is in
+    // a state worth tearing down.
+    QuickExitFailure();
 }
 
-void ShowOutcome(const OstrelLocation& location) {
-    const wxString caption = xmlConfig::GetValue(ConfigKey::Caption);
-    const CopyFailures& copyFailures = location.GetInstallFailures();
-    const CopyFailures& shortcutFailures = location.GetShortcutFailures();
-    if (copyFailures.empty() && shortcutFailures.empty()) {
+void ShowOutcome(const wxString& caption, const InstallResult& result) {
+    if (result.copyFailures.empty() && result.shortcutFailures.empty()) {
         ShowMessageBox(wxGetTranslation(Text::Completed), caption, wxOK | wxICON_INFORMATION);
     } else {
-        ShowMessageBox(DescribeInstallFailures(copyFailures, shortcutFailures), caption,
-                       wxOK | wxICON_ERROR);
+        ShowMessageBox(DescribeInstallFailures(result.copyFailures, result.shortcutFailures),
+                       caption, wxOK | wxICON_ERROR);
     }
 }
 }  // namespace
@@ -48,20 +55,28 @@ bool OstrelApp::Initialize(int& commandLineCount, wxChar** commandLine) {
 }
 
 bool OstrelApp::OnInit() {
-    // First, so that even the configuration store's box is in the user's
-    // language.
-    SetUpTranslations(UiLanguageCandidates());
+    // First, so that even the refusal's box is in the user's language.
+    const std::vector<wxString> languages = UiLanguageCandidates();
+    SetUpTranslations(languages);
     FollowTranslationsInStockLabels();
-    xmlConfig::SetMessageSink(ShowConfigError);
-    wxInitAllImageHandlers();
-    const wxBitmap picture(MediumName::Picture, wxBITMAP_TYPE_JPEG);
-    const wxString caption = xmlConfig::GetValue(ConfigKey::Caption);
+    // The medium is the folder the program was started in.
+    const wxString medium = WithTrailingSeparator(wxGetCwd());
+    const MediumConfigLoad load = LoadMediumConfig(medium, languages);
+    if (load.refusal) Refuse(load.refusal);
+    const MediumConfig& config = load.config;
 
-    auto* wizard = new wxWizard(nullptr, wxID_ANY, caption, picture, wxDefaultPosition,
+    wxInitAllImageHandlers();
+    const wxBitmap picture(medium + MediumName::Picture, wxBITMAP_TYPE_JPEG);
+    auto* wizard = new wxWizard(nullptr, wxID_ANY, config.caption, picture, wxDefaultPosition,
                                 wxDEFAULT_DIALOG_STYLE);
-    auto* welcome = new OstrelWelcome(wizard);
-    auto* license = new OstrelLicense(wizard);
-    auto* location = new OstrelLocation(wizard);
+    auto* welcome = new OstrelWelcome(wizard, config.welcomeText, medium + config.exePath);
+    auto* license = new OstrelLicense(wizard, config.licenseText);
+    InstallPlan plan;
+    plan.source = medium;
+    plan.appName = config.appName;
+    plan.exePath = config.exePath;
+    plan.shortcutPath = config.shortcutPath;
+    auto* location = new OstrelLocation(wizard, config.locationText, plan);
     wxWizardPageSimple::Chain(welcome, license);
     wxWizardPageSimple::Chain(license, location);
     // Makes the wizard fit the largest page of the chain; otherwise it keeps
@@ -69,12 +84,11 @@ bool OstrelApp::OnInit() {
     wizard->GetPageAreaSizer()->Add(welcome);
 
     if (wizard->RunWizard(welcome)) {
-        ShowOutcome(*location);
+        ShowOutcome(config.caption, location->GetInstallResult());
     }
     wizard->Destroy();
     // Without a wake-up GTK may never run the idle pass that deletes the
     // wizard, and the process would wait forever.
     wxWakeUpIdle();
-    xmlConfig::Release();
     return true;
 }

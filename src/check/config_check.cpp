@@ -9,7 +9,7 @@
 #include "config/config_keys.h"
 #include "config/config_languages.h"
 #include "config/config_loader.h"
-#include "config/config_value_rules.h"
+#include "config/config_usability.h"
 #include "config/medium_names.h"
 #include "config/xml_library.h"
 
@@ -28,18 +28,21 @@ wxString NameInMedium(const wxString& file, const wxString& medium) {
     return file.StartsWith(medium) ? file.Mid(medium.length()) : file;
 }
 
-Verdict VerdictOf(ConfigLoader::Outcome outcome) {
-    switch (outcome) {
-        case ConfigLoader::Outcome::Loaded:
+Verdict VerdictOf(ConfigRefusal::Why why) {
+    switch (why) {
+        case ConfigRefusal::Why::None:
             return Verdict::Usable;
-        case ConfigLoader::Outcome::NotARegularFile:
+        case ConfigRefusal::Why::NotARegularFile:
             return Verdict::Missing;
-        case ConfigLoader::Outcome::NoGrammar:
+        case ConfigRefusal::Why::NoGrammar:
             return Verdict::NoGrammar;
-        case ConfigLoader::Outcome::NotLocal:
+        case ConfigRefusal::Why::NotLocal:
             return Verdict::NonLocalGrammar;
-        case ConfigLoader::Outcome::Invalid:
-        case ConfigLoader::Outcome::Exception:
+        case ConfigRefusal::Why::ValueRefused:
+            return Verdict::ValueRefused;
+        case ConfigRefusal::Why::LibraryNotStarted:
+        case ConfigRefusal::Why::Invalid:
+        case ConfigRefusal::Why::Exception:
             break;
     }
     return Verdict::Invalid;
@@ -76,31 +79,6 @@ void ReadLanguages(const ConfigLoader& loader, CheckReport& report) {
     }
 }
 
-// The wizard refuses these values: they would put the installed files or
-// the menu entries outside their folders.
-void CheckEscapes(const ConfigLoader& loader, CheckReport& report) {
-    const struct {
-        const char* key;
-        wxString (*problem)(const wxString&);
-    } rules[] = {{ConfigKey::AppName, AppNameProblem},
-                 {ConfigKey::ShortcutPath, ShortcutPathProblem}};
-    for (const auto& rule : rules) {
-        // Every language's value: each is the one some reader's wizard takes.
-        std::vector<wxString> values{loader.Value(rule.key)};
-        for (const wxString& language : KeyLanguages(loader, rule.key)) {
-            const wxString value = LocalizedValue(loader, rule.key, {language});
-            if (std::find(values.begin(), values.end(), value) == values.end()) {
-                values.push_back(value);
-            }
-        }
-        for (const wxString& value : values) {
-            const wxString problem = rule.problem(value);
-            if (!problem.empty()) report.refusedValues.push_back({rule.key, value, problem});
-        }
-    }
-    if (!report.refusedValues.empty()) report.config = Verdict::ValueRefused;
-}
-
 }  // namespace
 
 void CheckConfig(const wxString& folder, CheckReport& report) {
@@ -109,9 +87,9 @@ void CheckConfig(const wxString& folder, CheckReport& report) {
     const wxString medium = absolute.GetPathWithSep();
 
     XmlLibrary library;
-    if (!library.Started()) {
-        report.config = Verdict::Invalid;
-        report.configDetail = "the XML library did not start: " + library.Error();
+    if (const ConfigRefusal refusal = JudgeLibrary(library)) {
+        report.config = VerdictOf(refusal.why);
+        report.configDetail = "the XML library did not start: " + refusal.text;
         return;
     }
 
@@ -122,12 +100,14 @@ void CheckConfig(const wxString& folder, CheckReport& report) {
             diagnostic.file = NameInMedium(found.file, medium);
             report.diagnostics.push_back(diagnostic);
         });
-    report.config = VerdictOf(outcome);
-    if (outcome == ConfigLoader::Outcome::Exception) {
-        const wxString caption = loader.ExceptionCaption().empty()
-                                     ? wxString("Unexpected Exception")
-                                     : loader.ExceptionCaption();
-        report.configDetail = caption + ": " + loader.ExceptionText();
+    // Every reader's value: a medium some reader's wizard refuses is refused.
+    const ConfigRefusal refusal = JudgeConfig(loader, outcome, EveryReader(loader));
+    report.config = VerdictOf(refusal.why);
+    if (refusal.why == ConfigRefusal::Why::Exception) {
+        report.configDetail = refusal.caption + ": " + refusal.text;
+    }
+    for (const RefusedValue& refused : refusal.values) {
+        report.refusedValues.push_back({refused.key, refused.value, refused.problem});
     }
 
     // Values of a document read to its end, even one the wizard refuses: the
@@ -141,5 +121,4 @@ void CheckConfig(const wxString& folder, CheckReport& report) {
         ReadValues(loader, report);
         ReadLanguages(loader, report);
     }
-    if (outcome == ConfigLoader::Outcome::Loaded) CheckEscapes(loader, report);
 }

@@ -1,5 +1,4 @@
 #include <wx/log.h>
-#include <wx/translation.h>
 
 #include "install/copy_pool.h"
 #include "install/ostrel_copier.h"
@@ -14,13 +13,8 @@ void OstrelCopier::CopyFiles(wxString source, wxString destination, CopyObserver
     FileList files;
     std::vector<ListingError> unreadable;
     const int count = ListFiles(source, files, &unreadable);
-    // Reported before the log is silenced, as a folder the walk cannot read
-    // always was; recorded too, since its files are lost to the user.
-    for (const ListingError& error : unreadable) {
-        wxLogError(wxGetTranslation("Cannot read the folder '%s' (%s)."), error.path,
-                   ErrorText(error.error));
-        failures.push_back({error.path, error.error});
-    }
+    // Its files are lost to the user, who is told in the end box.
+    for (const ListingError& error : unreadable) failures.push_back({error.path, error.error});
 
     observer.OnCopyBegin(count);
     {

@@ -1,13 +1,8 @@
 #include "install/ostrel_copier.h"
 
-#include "config/config_keys.h"
-#include "config/xml_config.h"
 #include "install/shortcut_step.h"
 #include "platform/folders.h"
 #include "platform/path_separator.h"
-#include "platform/shortcut.h"
-
-wxIMPLEMENT_DYNAMIC_CLASS(OstrelCopier, wxObject)
 
 namespace {
 // Tells the observer the installation has ended on every way out.
@@ -25,37 +20,20 @@ class InstallScope {
 };
 }  // namespace
 
-Error OstrelCopier::CreateShortcut(wxString target, wxString linkPath, wxString description) {
-    return WriteShortcut(target, linkPath, description);
-}
-
-wxString OstrelCopier::InstallFolder(wxString destination, wxString appName) {
-    return WithTrailingSeparator(WithTrailingSeparator(destination) + appName);
-}
-
-wxString OstrelCopier::ProgramPath(wxString installFolder, wxString exePath) {
-    return WithTrailingSeparator(installFolder) + exePath;
-}
-
-bool OstrelCopier::Install(wxString source, wxString destination, CopyObserver& observer,
-                           CopyFailures& failures, CopyFailures* shortcutFailures) {
+InstallResult OstrelCopier::Install(const InstallPlan& plan, CopyObserver& observer) {
     InstallScope scope(observer);
-    const wxString appName = xmlConfig::GetValue(ConfigKey::AppName);
-    const wxString installFolder = InstallFolder(destination, appName);
+    InstallResult result;
+    const wxString installFolder = InstallFolder(plan);
 
     // One level only: the chosen folder exists; the copy makes whatever
     // else its files need.
     const Error folderError = MakeFolder(installFolder);
-
-    const std::size_t firstFailure = failures.size();
-    CopyFiles(WithTrailingSeparator(source), installFolder, observer, failures);
+    CopyFiles(WithTrailingSeparator(plan.source), installFolder, observer, result.copyFailures);
+    // Asked after the copy, which makes the folders its files need.
     if (folderError && !FolderExists(installFolder)) {
-        failures.insert(failures.begin() + static_cast<std::ptrdiff_t>(firstFailure),
-                        {installFolder, folderError});
+        result.copyFailures.insert(result.copyFailures.begin(), {installFolder, folderError});
     }
-
-    const wxString programPath =
-        ProgramPath(installFolder, xmlConfig::GetValue(ConfigKey::ExePath));
-    const wxString shortcutPath = xmlConfig::GetValue(ConfigKey::ShortcutPath);
-    return PlaceShortcuts(installFolder, programPath, appName, shortcutPath, shortcutFailures);
+    PlaceShortcuts(installFolder, ProgramPath(plan), plan.appName, plan.shortcutPath,
+                   result.shortcutFailures);
+    return result;
 }

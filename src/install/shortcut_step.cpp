@@ -1,7 +1,5 @@
 #include "install/shortcut_step.h"
 
-#include <wx/log.h>
-
 #include "config/medium_names.h"
 #include "platform/folders.h"
 #include "platform/path_separator.h"
@@ -12,43 +10,40 @@ namespace {
 const char* const kUninstallName = "Uninstall";
 }  // namespace
 
-bool PlaceShortcuts(const wxString& installFolder, const wxString& programPath,
+void PlaceShortcuts(const wxString& installFolder, const wxString& programPath,
                     const wxString& appName, const wxString& shortcutPath,
-                    CopyFailures* userFailures) {
+                    CopyFailures& userFailures) {
     const wxString sep(PathSeparator());
+    const wxString names[] = {appName, kUninstallName};
     ProgramsFolders programs;
     if (!FindProgramsFolders(programs)) {
-        if (userFailures) {
-            for (const wxString& name : {appName, wxString(kUninstallName)}) {
-                userFailures->push_back(
-                    {shortcutPath + sep + name + ShortcutExtension(),
-                     Error::Own(Error::Operation::Find, Error::Reason::NoMenuFolder)});
-            }
+        for (const wxString& name : names) {
+            userFailures.push_back(
+                {shortcutPath + sep + name + ShortcutExtension(),
+                 Error::Own(Error::Operation::Find, Error::Reason::NoMenuFolder)});
         }
-        return false;
+        return;
     }
 
     struct Menu {
         wxString folder;
         bool own;  // the user's: a shortcut lost there is reported
+        Error folderError;
     };
-    const Menu menus[] = {{programs.user + sep + shortcutPath, true},
-                          {programs.allUsers + sep + shortcutPath, false}};
+    Menu menus[] = {{programs.user + sep + shortcutPath, true, Error()},
+                    {programs.allUsers + sep + shortcutPath, false, Error()}};
     const wxString uninstaller = installFolder + MediumName::Uninstaller;
-    const auto place = [&](const Menu& menu, const wxString& target, const wxString& name) {
-        const wxString link = menu.folder + sep + name;
-        const Error error = WriteShortcut(target, link, name);
-        if (error && menu.own && userFailures) {
-            userFailures->push_back({link + ShortcutExtension(), error});
+    const wxString targets[] = {programPath, uninstaller};
+    for (Menu& menu : menus) menu.folderError = MakeFolderTree(menu.folder);
+    // Program entries first, then the uninstallers', as the menus show them.
+    for (int entry = 0; entry < 2; ++entry) {
+        for (const Menu& menu : menus) {
+            const wxString link = menu.folder + sep + names[entry];
+            // A folder that could not be made is the reason its entries
+            // are missing, rather than the write's own "no such folder".
+            Error error = WriteShortcut(targets[entry], link, names[entry]);
+            if (error && menu.folderError) error = menu.folderError;
+            if (error && menu.own) userFailures.push_back({link + ShortcutExtension(), error});
         }
-    };
-
-    for (const Menu& menu : menus) {
-        if (MakeFolderTree(menu.folder)) wxLogDebug("Couldnt create dir %s", menu.folder);
-        place(menu, programPath, appName);
     }
-    for (const Menu& menu : menus) {
-        place(menu, uninstaller, kUninstallName);
-    }
-    return true;
 }

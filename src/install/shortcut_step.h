@@ -5,10 +5,11 @@
 #include "install/copy_observer.h"
 
 // Places the program's and the uninstaller's menu shortcuts in the
-// `shortcutPath` folder of this user's and all users' menus. False, with
-// nothing made, when the menu folders cannot be found. The user's own
-// shortcuts that could not be made are added to `userFailures` (when
-// given), with the reason; the all users' ones are passed over silently.
-bool PlaceShortcuts(const wxString& installFolder, const wxString& programPath,
+// `shortcutPath` folder of this user's and all users' menus. The user's own
+// shortcuts that could not be made are added to `userFailures` with the
+// reason (when the menus cannot be found at all, or the menu folder cannot
+// be made, the reason of that); the all users' ones are passed over
+// silently.
+void PlaceShortcuts(const wxString& installFolder, const wxString& programPath,
                     const wxString& appName, const wxString& shortcutPath,
-                    CopyFailures* userFailures);
+                    CopyFailures& userFailures);

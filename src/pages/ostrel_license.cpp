@@ -4,8 +4,6 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
-#include "config/config_keys.h"
-#include "config/xml_config.h"
 #include "pages/message_box.h"
 #include "pages/texts.h"
 #include "pages/wizard_buttons.h"
@@ -13,9 +11,11 @@
 wxBEGIN_EVENT_TABLE(OstrelLicense, wxWizardPageSimple)
     EVT_BUTTON(kAgreeId, OstrelLicense::OnAgree)
     EVT_BUTTON(kDisagreeId, OstrelLicense::OnDisagree)
+    EVT_WIZARD_PAGE_CHANGED(wxID_ANY, OstrelLicense::OnPageChanged)
+    EVT_WIZARD_PAGE_CHANGING(wxID_ANY, OstrelLicense::OnPageChanging)
 wxEND_EVENT_TABLE()
 
-OstrelLicense::OstrelLicense(wxWizard* wizard)
+OstrelLicense::OstrelLicense(wxWizard* wizard, const wxString& licenseText)
     : wxWizardPageSimple(wizard, nullptr, nullptr, wxNullBitmap), m_wizard(wizard) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* text = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
@@ -31,19 +31,34 @@ OstrelLicense::OstrelLicense(wxWizard* wizard)
                                wxDefaultSize, 0);
     row->Add(agree, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
 
-    text->SetValue(xmlConfig::GetValue(ConfigKey::LicenseText));
+    text->SetValue(licenseText);
     SetSizer(sizer);
     sizer->Fit(this);
     Fit();
 }
 
-bool OstrelLicense::TransferDataFromWindow() {
-    EnableWizardButton(wxID_BACKWARD, true);
-    EnableWizardButton(wxID_FORWARD, true);
-    return true;
+void OstrelLicense::SetAgreed(bool agreed) {
+    m_agreed = agreed;
+    EnableWizardButton(wxID_FORWARD, agreed);
 }
 
-void OstrelLicense::OnAgree(wxCommandEvent& /*event*/) { EnableWizardButton(wxID_FORWARD, true); }
+// Arriving from the welcome page asks for the agreement anew; coming back
+// from the destination page keeps it.
+void OstrelLicense::OnPageChanged(wxWizardEvent& event) {
+    event.Skip();
+    if (event.GetPage() != this) return;
+    SetAgreed(event.GetDirection() ? false : m_agreed);
+}
+
+// The other pages have Next enabled.
+void OstrelLicense::OnPageChanging(wxWizardEvent& event) {
+    event.Skip();
+    if (event.GetPage() != this) return;
+    EnableWizardButton(wxID_BACKWARD, true);
+    EnableWizardButton(wxID_FORWARD, true);
+}
+
+void OstrelLicense::OnAgree(wxCommandEvent& /*event*/) { SetAgreed(true); }
 
 void OstrelLicense::OnDisagree(wxCommandEvent& /*event*/) {
     const wxString caption = wxGetTranslation(Text::QuitCaption);
@@ -52,5 +67,5 @@ void OstrelLicense::OnDisagree(wxCommandEvent& /*event*/) {
         m_wizard->EndModal(wxID_CANCEL);
     }
     // A No also withdraws an agreement given earlier.
-    EnableWizardButton(wxID_FORWARD, false);
+    SetAgreed(false);
 }

@@ -6,8 +6,6 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "config/config_keys.h"
-#include "config/xml_config.h"
 #include "install/ostrel_copier.h"
 #include "pages/message_box.h"
 #include "pages/progress_dialog_observer.h"
@@ -19,11 +17,12 @@ wxBEGIN_EVENT_TABLE(OstrelLocation, wxWizardPageSimple)
     EVT_WIZARD_PAGE_CHANGING(wxID_ANY, OstrelLocation::OnPageChanging)
 wxEND_EVENT_TABLE()
 
-OstrelLocation::OstrelLocation(wxWizard* wizard)
-    : wxWizardPageSimple(wizard, nullptr, nullptr, wxNullBitmap) {
+OstrelLocation::OstrelLocation(wxWizard* wizard, const wxString& locationText,
+                               const InstallPlan& plan)
+    : wxWizardPageSimple(wizard, nullptr, nullptr, wxNullBitmap), m_plan(plan) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    auto* label = new wxStaticText(this, wxID_ANY, xmlConfig::GetValue(ConfigKey::LocationText),
-                                   wxDefaultPosition, wxDefaultSize, 0);
+    auto* label =
+        new wxStaticText(this, wxID_ANY, locationText, wxDefaultPosition, wxDefaultSize, 0);
     sizer->Add(label, 0, wxALL, 5);
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -76,10 +75,10 @@ void OstrelLocation::OnPageChanging(wxWizardEvent& event) {
         }
     }
 
-    const wxString source = wxGetCwd();
     if (!m_installDone) {
+        m_plan.destination = path;
         ProgressDialogObserver observer;
-        OstrelCopier::Install(source, path, observer, m_installFailures, &m_shortcutFailures);
+        m_result = OstrelCopier::Install(m_plan, observer);
         m_installDone = true;
     }
 }

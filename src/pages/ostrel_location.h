@@ -3,7 +3,8 @@
 #include <wx/textctrl.h>
 #include <wx/wizard.h>
 
-#include "install/copy_observer.h"
+#include "install/install_plan.h"
+#include "install/ostrel_copier.h"
 
 // Last page: the destination folder; Finish installs into it.
 class OstrelLocation : public wxWizardPageSimple {
@@ -12,24 +13,25 @@ class OstrelLocation : public wxWizardPageSimple {
     static constexpr int kBrowseId = 100;
     static constexpr int kPathId = 101;
 
-    explicit OstrelLocation(wxWizard* wizard);
+    // `plan` is the installation without its destination, which the
+    // person chooses here.
+    OstrelLocation(wxWizard* wizard, const wxString& locationText, const InstallPlan& plan);
 
     static wxString GetDefaultLocation();
 
-    // What the installation could not copy, and the user's own menu
-    // entries it could not write; empty when it has not run or lost nothing.
-    const CopyFailures& GetInstallFailures() const { return m_installFailures; }
-    const CopyFailures& GetShortcutFailures() const { return m_shortcutFailures; }
+    // How the installation ended; empty lists when it has not run or lost
+    // nothing.
+    const InstallResult& GetInstallResult() const { return m_result; }
 
   private:
     void OnBrowse(wxCommandEvent& event);
     void OnPageChanging(wxWizardEvent& event);
 
     wxTextCtrl* m_pathText;
+    InstallPlan m_plan;
     // The installation runs at most once, whatever it returned.
     bool m_installDone = false;
-    CopyFailures m_installFailures;
-    CopyFailures m_shortcutFailures;
+    InstallResult m_result;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -4,24 +4,19 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "config/config_keys.h"
-#include "config/xml_config.h"
 #include "pages/texts.h"
-#include "pages/wizard_buttons.h"
-#include "platform/path_separator.h"
 #include "platform/start_program.h"
-
-wxIMPLEMENT_CLASS(OstrelWelcome, wxWizardPageSimple)
 
 wxBEGIN_EVENT_TABLE(OstrelWelcome, wxWizardPageSimple)
     EVT_BUTTON(kRunFromCdId, OstrelWelcome::OnRunFromCD)
 wxEND_EVENT_TABLE()
 
-OstrelWelcome::OstrelWelcome(wxWizard* wizard)
-    : wxWizardPageSimple(wizard, nullptr, nullptr, wxNullBitmap), m_wizard(wizard) {
+OstrelWelcome::OstrelWelcome(wxWizard* wizard, const wxString& welcomeText, const wxString& program)
+    : wxWizardPageSimple(wizard, nullptr, nullptr, wxNullBitmap),
+      m_wizard(wizard),
+      m_program(program) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    auto* text = new wxStaticText(this, wxID_ANY, xmlConfig::GetValue(ConfigKey::WelcomeText),
-                                  wxDefaultPosition, wxDefaultSize, 0);
+    auto* text = new wxStaticText(this, wxID_ANY, welcomeText, wxDefaultPosition, wxDefaultSize, 0);
     sizer->Add(text, 0, wxALL, 5);
     auto* button = new wxButton(this, kRunFromCdId, wxGetTranslation(Text::RunFromCD),
                                 wxDefaultPosition, wxDefaultSize, 0);
@@ -30,16 +25,7 @@ OstrelWelcome::OstrelWelcome(wxWizard* wizard)
     sizer->Fit(this);
 }
 
-bool OstrelWelcome::TransferDataFromWindow() {
-    // The licence page opens with Next disabled until the user agrees.
-    EnableWizardButton(wxID_FORWARD, false);
-    return true;
-}
-
 void OstrelWelcome::OnRunFromCD(wxCommandEvent& /*event*/) {
-    const wxString command =
-        WithTrailingSeparator(wxGetCwd()) + xmlConfig::GetValue(ConfigKey::ExePath);
-
-    StartProgram(command);
+    StartProgram(m_program);
     m_wizard->EndModal(wxID_CANCEL);
 }

@@ -8,14 +8,14 @@ class OstrelWelcome : public wxWizardPageSimple {
     // The id of "Run from CD".
     static constexpr int kRunFromCdId = 10001;
 
-    explicit OstrelWelcome(wxWizard* wizard);
-    bool TransferDataFromWindow() override;
+    // `program` is the path "Run from CD" starts.
+    OstrelWelcome(wxWizard* wizard, const wxString& welcomeText, const wxString& program);
 
   private:
     void OnRunFromCD(wxCommandEvent& event);
 
     wxWizard* m_wizard;
+    wxString m_program;
 
-    wxDECLARE_CLASS(OstrelWelcome);
     wxDECLARE_EVENT_TABLE();
 };

@@ -21,6 +21,8 @@ inline constexpr const char* CreateQuestion =
 inline constexpr const char* CreateCaption = wxTRANSLATE("Ostrel");
 inline constexpr const char* InvalidDestination = wxTRANSLATE("Please choose a valid destination.");
 inline constexpr const char* ErrorCaption = wxTRANSLATE("Error");
+inline constexpr const char* ConfigRefused =
+    wxTRANSLATE("Problem encountered loading config.xml\nApplication will now exit.");
 inline constexpr const char* CopyingTitle = wxTRANSLATE("Copying...");
 inline constexpr const char* CopyingMessage = wxTRANSLATE("Please wait, file copy in progress.");
 }  // namespace Text

@@ -1,7 +1,6 @@
 #include <sys/inotify.h>
 #include <wx/log.h>
 
-#include "config/xml_config.h"
 #include "engine_fixtures.h"
 #include "freedesktop/desktop_entry.h"
 #include "install/ostrel_copier.h"
@@ -10,60 +9,31 @@ using namespace engine_test;
 
 namespace {
 
-std::string XmlEscaped(const std::string& text) {
-    std::string escaped;
-    for (const char c : text) {
-        if (c == '&') {
-            escaped += "&amp;";
-        } else if (c == '<') {
-            escaped += "&lt;";
-        } else {
-            escaped += c;
-        }
-    }
-    return escaped;
-}
-
-std::string ConfigXml(const std::string& appName, const std::string& exePath,
-                      const std::string& shortcutPath) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<!DOCTYPE setup [\n"
-           "<!ELEMENT setup (Caption, AppName, EXEPath, ShortcutPath)>\n"
-           "<!ELEMENT Caption (#PCDATA)>\n<!ELEMENT AppName (#PCDATA)>\n"
-           "<!ELEMENT EXEPath (#PCDATA)>\n<!ELEMENT ShortcutPath (#PCDATA)>\n]>\n"
-           "<setup><Caption>Setup</Caption><AppName>" +
-           XmlEscaped(appName) + "</AppName><EXEPath>" + XmlEscaped(exePath) +
-           "</EXEPath><ShortcutPath>" + XmlEscaped(shortcutPath) + "</ShortcutPath></setup>\n";
-}
-
-// A medium in a temporary folder as the working folder, and menus under
-// temporary folders; the store is released after each test.
+// A medium in a temporary folder, and menus under temporary folders.
 class InstallTest : public testing::Test {
   protected:
-    void SetUp() override {
-        m_previous = fs::current_path();
-        WriteFile(tmp / "apps/.keep", "");
-    }
-    void TearDown() override {
-        xmlConfig::Release();
-        fs::current_path(m_previous);
-    }
+    void SetUp() override { WriteFile(tmp / "apps/.keep", ""); }
 
-    // Writes the medium and makes it the working folder.
+    // Writes the medium the plan installs.
     void Medium(const std::string& appName, const std::string& exePath = "bin/foo",
                 const std::string& shortcutPath = "Foo Tools", const fs::path& at = {}) {
-        m_medium = at.empty() ? tmp / "medium" : at;
-        WriteFile(m_medium / "config.xml", ConfigXml(appName, exePath, shortcutPath));
-        WriteFile(m_medium / "installer.jpg", "\xff\xd8\xff jpeg");
-        WriteFile(m_medium / "bin/foo", "#!/bin/sh\n", 0755);
-        WriteFile(m_medium / "Uninstall.exe", "uninstall");
-        WriteFile(m_medium / ".hidden", "not installed");
-        fs::current_path(m_medium);
+        const fs::path medium = at.empty() ? tmp / "medium" : at;
+        WriteFile(medium / "config.xml", "<config/>");
+        WriteFile(medium / "installer.jpg", "\xff\xd8\xff jpeg");
+        WriteFile(medium / "bin/foo", "#!/bin/sh\n", 0755);
+        WriteFile(medium / "Uninstall.exe", "uninstall");
+        WriteFile(medium / ".hidden", "not installed");
+        plan.source = Wx(medium);
+        plan.appName = wxString::FromUTF8(appName);
+        plan.exePath = wxString::FromUTF8(exePath);
+        plan.shortcutPath = wxString::FromUTF8(shortcutPath);
     }
 
-    bool Install(const fs::path& destination) {
-        return OstrelCopier::Install(Wx(m_medium), Wx(destination), observer, failures,
-                                     &shortcutFailures);
+    void Install(const fs::path& destination) {
+        plan.destination = Wx(destination);
+        const InstallResult result = OstrelCopier::Install(plan, observer);
+        failures = result.copyFailures;
+        shortcutFailures = result.shortcutFailures;
     }
 
     std::set<std::string> InstalledMedium() const {
@@ -76,12 +46,10 @@ class InstallTest : public testing::Test {
     ScopedEnv m_dataDirs{"XDG_DATA_DIRS", "relative:" + (tmp / "system data").string() + ":/usr"};
     fs::path userMenu = tmp / "user data/applications";
     fs::path systemMenu = tmp / "system data/applications";
+    InstallPlan plan;
     RecordingObserver observer;
     CopyFailures failures;
     CopyFailures shortcutFailures;
-
-  private:
-    fs::path m_previous, m_medium;
 };
 
 }  // namespace
@@ -96,34 +64,24 @@ TEST(InstallFolder, AppendsTheNameAfterOneSeparator) {
         {"/opt/", "Foo", "/opt/Foo/"},
         {"/", "Foo", "/Foo/"},
         {"C:\\", "Foo", "C:\\/Foo/"},
-        {"/opt", "", "/opt/"},
-        {"/opt/", "", "/opt/"},
         {"/opt", "A/B", "/opt/A/B/"},
         {"", "Foo", "/Foo/"},
         {"/opt/日本", "Ünï", "/opt/日本/Ünï/"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(OstrelCopier::InstallFolder(wxString::FromUTF8(c.destination),
-                                              wxString::FromUTF8(c.appName)),
-                  wxString::FromUTF8(c.installFolder))
+        InstallPlan plan;
+        plan.destination = wxString::FromUTF8(c.destination);
+        plan.appName = wxString::FromUTF8(c.appName);
+        plan.exePath = "bin/foo";
+        EXPECT_EQ(InstallFolder(plan), wxString::FromUTF8(c.installFolder))
             << c.destination << " + " << c.appName;
+        EXPECT_EQ(ProgramPath(plan), wxString::FromUTF8(c.installFolder) + "bin/foo");
     }
-    EXPECT_EQ(OstrelCopier::ProgramPath("/opt/Foo/", "bin/foo"), "/opt/Foo/bin/foo");
-    EXPECT_EQ(OstrelCopier::ProgramPath("/opt/Foo/", ""), "/opt/Foo/");
-}
-
-TEST(InstallFolder, TheEngineCanBeCreatedByName) {
-    wxObject* object = wxCreateDynamicObject("OstrelCopier");
-    ASSERT_NE(object, nullptr);
-    EXPECT_TRUE(object->IsKindOf(wxCLASSINFO(OstrelCopier)));
-    EXPECT_STREQ(object->GetClassInfo()->GetBaseClassName1(), wxT("wxObject"));
-    EXPECT_EQ(object->GetClassInfo()->GetBaseClassName2(), nullptr);
-    delete object;
 }
 
 TEST_F(InstallTest, InstallsTheTreeAndTheFourShortcuts) {
     Medium("Foo Äpp 日本", "bin/foo", "Foo Tools/Süb Folder");
-    ASSERT_TRUE(Install(tmp / "apps"));
+    Install(tmp / "apps");
 
     const fs::path installed = tmp / "apps/Foo Äpp 日本";
     EXPECT_EQ(TreeOf(installed), InstalledMedium());
@@ -161,7 +119,7 @@ TEST_F(InstallTest, ShortcutsAreWrittenInTheirOrder) {
     const int user = inotify_add_watch(watcher, (userMenu / "Foo Tools").c_str(), IN_MOVED_TO);
     const int system = inotify_add_watch(watcher, (systemMenu / "Foo Tools").c_str(), IN_MOVED_TO);
 
-    ASSERT_TRUE(Install(tmp / "apps"));
+    Install(tmp / "apps");
 
     std::vector<std::string> written;
     alignas(inotify_event) char buffer[8192];
@@ -180,12 +138,12 @@ TEST_F(InstallTest, ShortcutsAreWrittenInTheirOrder) {
                                         "user Uninstall.desktop", "all Uninstall.desktop"}));
 }
 
-TEST_F(InstallTest, NoUserMenuFolderMeansFalseAfterTheCopy) {
+TEST_F(InstallTest, NoUserMenuFolderIsReportedAfterTheCopy) {
     Medium("Foo");
     ScopedEnv noDataHome("XDG_DATA_HOME", std::nullopt);
     ScopedEnv noHome("HOME", std::nullopt);
 
-    EXPECT_FALSE(Install(tmp / "apps"));
+    Install(tmp / "apps");
 
     EXPECT_EQ(TreeOf(tmp / "apps/Foo"), InstalledMedium());
     EXPECT_FALSE(fs::exists(systemMenu));
@@ -203,7 +161,7 @@ TEST_F(InstallTest, AnAllUsersMenuThatCannotBeWrittenLeavesTheUsersShortcuts) {
     WriteFile(tmp / "not a folder", "");
     ScopedEnv dataDirs("XDG_DATA_DIRS", (tmp / "not a folder").string());
 
-    EXPECT_TRUE(Install(tmp / "apps"));
+    Install(tmp / "apps");
 
     EXPECT_EQ(TreeOf(userMenu / "Foo Tools"),
               (std::set<std::string>{"Foo.desktop", "Uninstall.desktop"}));
@@ -217,7 +175,7 @@ TEST_F(InstallTest, AUsersMenuThatCannotBeWrittenIsRecorded) {
     Medium("Foo");
     WriteFile(userMenu, "a file where the menu folder should be");
 
-    EXPECT_TRUE(Install(tmp / "apps"));
+    Install(tmp / "apps");
 
     EXPECT_EQ(TreeOf(tmp / "apps/Foo"), InstalledMedium());
     EXPECT_TRUE(failures.empty());
@@ -234,7 +192,7 @@ TEST_F(InstallTest, AnEarlierInstallFolderIsReused) {
     WriteFile(tmp / "apps/Foo/bin/foo", "old program");
     WriteFile(tmp / "apps/Foo/settings", "kept");
 
-    EXPECT_TRUE(Install(tmp / "apps/"));
+    Install(tmp / "apps/");
 
     EXPECT_EQ(ReadFile(tmp / "apps/Foo/bin/foo"), "#!/bin/sh\n");
     EXPECT_EQ(ReadFile(tmp / "apps/Foo/settings"), "kept");
@@ -244,15 +202,13 @@ TEST_F(InstallTest, AnEarlierInstallFolderIsReused) {
 TEST_F(InstallTest, AnInstallFolderThatCannotBeMadeIsRecordedFirst) {
     Medium("Foo");
     WriteFile(tmp / "a file", "");
-    failures.push_back({"earlier", Error::System(Error::Operation::Open, ENOENT)});
 
-    EXPECT_TRUE(Install(tmp / "a file"));
+    Install(tmp / "a file");
 
-    ASSERT_EQ(failures.size(), 6u);
-    EXPECT_EQ(failures[0].path, "earlier");
-    EXPECT_EQ(failures[1].path, Wx(tmp / "a file/Foo/"));
-    EXPECT_EQ(failures[1].error, Error::System(Error::Operation::MakeFolder, ENOTDIR));
-    for (std::size_t i = 2; i < failures.size(); ++i) {
+    ASSERT_EQ(failures.size(), 5u);
+    EXPECT_EQ(failures[0].path, Wx(tmp / "a file/Foo/"));
+    EXPECT_EQ(failures[0].error, Error::System(Error::Operation::MakeFolder, ENOTDIR));
+    for (std::size_t i = 1; i < failures.size(); ++i) {
         EXPECT_TRUE(failures[i].path.StartsWith(Wx(tmp / "a file/Foo/"))) << failures[i].path;
     }
 }
@@ -261,12 +217,11 @@ TEST_F(InstallTest, AnInstallFolderThatCannotBeMadeIsRecordedFirst) {
 // the install folder and every file is its own target.
 TEST_F(InstallTest, InstallingAFolderIntoItselfLosesNothing) {
     Medium("Foo", "bin/foo", "Foo Tools", tmp / "apps/Foo");
-    const std::string config = ReadFile(tmp / "apps/Foo/config.xml");
 
-    EXPECT_TRUE(Install(tmp / "apps"));
+    Install(tmp / "apps");
 
     EXPECT_TRUE(failures.empty());
-    EXPECT_EQ(ReadFile(tmp / "apps/Foo/config.xml"), config);
+    EXPECT_EQ(ReadFile(tmp / "apps/Foo/config.xml"), "<config/>");
     EXPECT_EQ(ReadFile(tmp / "apps/Foo/bin/foo"), "#!/bin/sh\n");
     EXPECT_EQ(ReadFile(tmp / "apps/Foo/Uninstall.exe"), "uninstall");
     EXPECT_EQ(ReadFile(tmp / "apps/Foo/installer.jpg"), "\xff\xd8\xff jpeg");

@@ -112,8 +112,8 @@ TEST(Shortcut, FourLinksInBothProgramsFolders) {
     const wxString installFolder = WxFolder(apps);
     const wxString program = installFolder + "bin\\foo.exe";
     CopyFailures failures;
-    ASSERT_TRUE(PlaceShortcuts(installFolder, program, wxString::FromUTF8("Foo ü"),
-                               wxString::FromUTF8("Foo Tools\\日本"), &failures));
+    PlaceShortcuts(installFolder, program, wxString::FromUTF8("Foo ü"),
+                   wxString::FromUTF8("Foo Tools\\日本"), failures);
     EXPECT_TRUE(failures.empty());
 
     for (const char* programs :
@@ -141,8 +141,12 @@ TEST(Shortcut, AMissingKeyMakesNothing) {
         const RootOverride cu(HKEY_CURRENT_USER, menus.user.get());
         const RootOverride lm(HKEY_LOCAL_MACHINE, menus.machine.get());
         ASSERT_TRUE(cu.ok() && lm.ok());
-        EXPECT_FALSE(PlaceShortcuts(WxFolder(tmp / "Apps\\Foo"), Wx(tmp / "Apps\\Foo\\foo.exe"),
-                                    "Foo", "Foo Tools", nullptr));
+        CopyFailures failures;
+        PlaceShortcuts(WxFolder(tmp / "Apps\\Foo"), Wx(tmp / "Apps\\Foo\\foo.exe"), "Foo",
+                       "Foo Tools", failures);
         EXPECT_EQ(TreeOf(tmp.path()), std::set<std::string>{});
+        ASSERT_EQ(failures.size(), 2u);
+        EXPECT_EQ(failures[0].error,
+                  Error::Own(Error::Operation::Find, Error::Reason::NoMenuFolder));
     }
 }
