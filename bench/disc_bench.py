@@ -126,9 +126,11 @@ class Disc:
 
     def insert(self):
         """Mounts the image with nothing of it cached; returns the mount point."""
-        self.model = subprocess.Popen([sys.executable, os.path.join(HERE, "drive_model.py"),
-                                       self.image, self.mount_dir, "--profile", self.profile,
-                                       "--scale", str(self.scale)])
+        with open(self.mount_dir + ".log", "a") as errors:
+            self.model = subprocess.Popen(
+                [sys.executable, os.path.join(HERE, "drive_model.py"), self.image,
+                 self.mount_dir, "--profile", self.profile, "--scale", str(self.scale)],
+                stdout=errors, stderr=errors)
         deadline = time.monotonic() + 30
         while not os.path.ismount(self.mount_dir):
             if time.monotonic() > deadline or self.model.poll() is not None:
@@ -138,12 +140,18 @@ class Disc:
         return self.mount_dir
 
     def eject(self):
+        """Unmounts; never raises, so that a run's own failure is the one shown."""
         if self.model:
-            if os.path.ismount(self.mount_dir):
-                subprocess.run(["fusermount", "-u", self.mount_dir], check=True)
-            else:
-                log(f"  the drive model had ended ({self.model.poll()})")
-            self.model.wait(timeout=30)
+            result = subprocess.run(["fusermount", "-u", "-z", self.mount_dir],
+                                    capture_output=True, text=True)
+            if result.returncode != 0:
+                log(f"  unmounting the disc: {result.stderr.strip()}")
+            try:
+                self.model.wait(timeout=30)
+            except subprocess.TimeoutExpired:
+                log("  the drive model did not end; killed")
+                self.model.kill()
+                self.model.wait()
             self.model = None
 
     def take_log(self):
@@ -335,10 +343,16 @@ def run(programs, person, sample, work, runs, scale, only_cases=None, validate_m
             log(lines[-1])
             validated.add(profile)
         log(f"measuring {MEDIA[medium][0]}, {maker}, {profile}")
+        os.makedirs(os.path.join(work, "scratch"), exist_ok=True)
         scratch = os.path.join(work, "scratch")
         os.makedirs(scratch, exist_ok=True)
-        m = bench_case(programs, person, title, app_name, trees[medium],
-                       images[(medium, maker)], profile, scale, scratch, runs)
+        try:
+            m = bench_case(programs, person, title, app_name, trees[medium],
+                           images[(medium, maker)], profile, scale, scratch, runs)
+        except Exception as error:  # the other rows still run
+            log(f"  FAILED: {error}")
+            rows.append((MEDIA[medium][0], maker, profile, "failed") + ("-",) * 6)
+            continue
 
         def s(name):
             return f"{m[name][0]:.2f} s" if name in m else "-"
@@ -350,6 +364,7 @@ def run(programs, person, sample, work, runs, scale, only_cases=None, validate_m
                      s("one reader"), s("computed"),
                      f"{m['ostrel'][0] / m['one reader'][0]:.2f}x",
                      f"{k('ostrel')}/{k('before')}/{k('cp -r')}/{k('one reader')}"))
+        log("  row: " + " | ".join(rows[-1]))
     widths = [max(len(r[i]) for r in rows) for i in range(len(header))]
     for r in rows:
         lines.append("  ".join(c.ljust(widths[i]) for i, c in enumerate(r)).rstrip())
