@@ -1,4 +1,6 @@
-# Cross-builds the Windows executable with Debian's mingw-w64 (64-bit).
+# Cross-builds the Windows executable with Debian's mingw-w64 (64-bit); the
+# one description of the cross toolchain, which the dependency builds
+# (scripts/lib/deps-windows.sh) use too.
 # The posix thread model is named explicitly: with both installed the win32
 # one wins the alternative, and its libstdc++ has no std::thread.
 set(CMAKE_SYSTEM_NAME Windows)

@@ -68,7 +68,10 @@ foreach(language ${OSTREL_LANGUAGES})
     add_custom_command(
         OUTPUT "${wx_mo}"
         ${decompile}
-        COMMAND "${OSTREL_MSGGREP}" -K -E -f "${OSTREL_WX_MESSAGES}" -o "${wx_po}" "${wx_full}"
+        # In the C locale (a bare machine, or env -i) msggrep reads the UTF-8
+        # catalogues as ASCII and warns that its output may be wrong.
+        COMMAND "${CMAKE_COMMAND}" -E env LC_ALL=C.UTF-8
+                "${OSTREL_MSGGREP}" -K -E -f "${OSTREL_WX_MESSAGES}" -o "${wx_po}" "${wx_full}"
         COMMAND "${OSTREL_MSGFMT}" -o "${wx_mo}" "${wx_po}"
         DEPENDS "${wx_source}" "${OSTREL_WX_MESSAGES}"
         COMMENT "Reducing wxWidgets' ${language} catalogue to the wizard's messages"

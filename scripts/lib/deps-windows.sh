@@ -4,14 +4,29 @@
 # bundled copies removed), Xerces-C and wxWidgets (MSW port) with only what
 # Ostrel uses. Sourced by scripts/deps after deps.sh.
 
-deps_windows_triplet=x86_64-w64-mingw32
 deps_windows_packages=(dpkg-dev cmake make nasm g++-mingw-w64-x86-64-posix mingw-w64-tools
     nlohmann-json3-dev gettext)
 
-# The -posix compilers by name: the -win32 ones may own the plain names, and
-# their libstdc++ has no std::thread.
-deps_windows_cc=$deps_windows_triplet-gcc-posix
-deps_windows_cxx=$deps_windows_triplet-g++-posix
+# The cross toolchain is described once, in the file Ostrel's own Windows
+# build uses: the CMake builds below take it whole, the others its names.
+deps_windows_toolchain_file="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../cmake" &&
+    pwd)/mingw-w64-x86_64.cmake"
+_deps_windows_names() {
+    deps_apt_install cmake
+    local line
+    while IFS= read -r line; do
+        case "$line" in
+        OSTREL_MINGW_TRIPLET=*) deps_windows_triplet=${line#*=} ;;
+        CMAKE_C_COMPILER=*) deps_windows_cc=${line#*=} ;;
+        CMAKE_CXX_COMPILER=*) deps_windows_cxx=${line#*=} ;;
+        esac
+    done < <(cmake -DTOOLCHAIN="$deps_windows_toolchain_file" \
+        -P "$(dirname "$deps_windows_toolchain_file")/toolchain_names.cmake")
+    if [ -z "${deps_windows_triplet:-}" ] || [ -z "${deps_windows_cc:-}" ] ||
+        [ -z "${deps_windows_cxx:-}" ]; then
+        deps_die "no compiler names in $deps_windows_toolchain_file"
+    fi
+}
 
 deps_windows_jpeg_options=(-DCMAKE_BUILD_TYPE=Release -DENABLE_SHARED=OFF -DENABLE_STATIC=ON
     -DWITH_TURBOJPEG=OFF -DWITH_SIMD=ON)
@@ -32,22 +47,6 @@ deps_windows_wx_options=(--with-msw --disable-shared --without-subdirs
     "${deps_wx_features[@]}"
     --enable-ole --enable-regkey --enable-uxtheme --enable-wxdib --enable-ico_cur)
 
-# A CMake toolchain file for the dependency builds themselves.
-_deps_windows_toolchain() {
-    local file=$1
-    cat >"$file" <<TOOLCHAIN
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR AMD64)
-set(CMAKE_C_COMPILER $deps_windows_cc)
-set(CMAKE_CXX_COMPILER $deps_windows_cxx)
-set(CMAKE_RC_COMPILER $deps_windows_triplet-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/$deps_windows_triplet)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-TOOLCHAIN
-}
-
 # zlib's CMake build needs a folder Debian's source drops; its configure
 # script builds the static library fine.
 _deps_windows_build_zlib() {
@@ -63,10 +62,9 @@ _deps_windows_build_zlib() {
 
 _deps_windows_build_jpeg() {
     local src=$1 prefix=$2 work=$3
-    _deps_windows_toolchain "$work/toolchain.cmake"
     # Its own install-folder logic takes a relative folder as relative to
     # the working folder: give absolute ones.
-    cmake -S "$src" -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$work/toolchain.cmake" \
+    cmake -S "$src" -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$deps_windows_toolchain_file" \
         -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR="$prefix/lib" \
         -DCMAKE_INSTALL_INCLUDEDIR="$prefix/include" "${deps_windows_jpeg_options[@]}" >&2
     cmake --build "$work/build" -j "$(deps_jobs)" >&2
@@ -75,8 +73,7 @@ _deps_windows_build_jpeg() {
 
 _deps_windows_build_xerces() {
     local src=$1 prefix=$2 work=$3
-    _deps_windows_toolchain "$work/toolchain.cmake"
-    cmake -S "$src" -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$work/toolchain.cmake" \
+    cmake -S "$src" -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$deps_windows_toolchain_file" \
         -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib \
         "${deps_windows_xerces_options[@]}" >&2
     cmake --build "$work/build" --target xerces-c -j "$(deps_jobs)" >&2
@@ -107,12 +104,14 @@ _deps_windows_build_json() {
 # a line.
 deps_target_main() {
     deps_apt_install "${deps_windows_packages[@]}"
-    local zv jv xv wv compiler key
+    _deps_windows_names
+    local zv jv xv wv compiler toolchain key
     zv="$(deps_source_version zlib zlib1g)"
     jv="$(deps_source_version libjpeg-turbo libjpeg62-turbo)"
     xv="$(deps_source_version xerces-c libxerces-c-dev)"
     wv="$(deps_source_version wxwidgets3.2 libwxgtk3.2-dev)"
     compiler="$($deps_windows_cxx --version | head -n 1)"
+    toolchain="$(cat "$deps_windows_toolchain_file")"
 
     local zsrc jsrc xsrc wsrc zprefix jprefix xprefix wprefix
     zsrc="$(deps_source zlib "$zv")"
@@ -120,13 +119,13 @@ deps_target_main() {
     zprefix="$(deps_build windows zlib "$key" _deps_windows_build_zlib "$zsrc")"
 
     jsrc="$(deps_source libjpeg-turbo "$jv")"
-    key="$(deps_key windows "$compiler" "$jv" "${deps_windows_jpeg_options[@]}" \
-        "$(declare -f _deps_windows_toolchain _deps_windows_build_jpeg)")"
+    key="$(deps_key windows "$compiler" "$toolchain" "$jv" "${deps_windows_jpeg_options[@]}" \
+        "$(declare -f _deps_windows_build_jpeg)")"
     jprefix="$(deps_build windows libjpeg-turbo "$key" _deps_windows_build_jpeg "$jsrc")"
 
     xsrc="$(deps_source xerces-c "$xv")"
-    key="$(deps_key windows "$compiler" "$xv" "${deps_windows_xerces_options[@]}" \
-        "$(declare -f _deps_windows_toolchain _deps_windows_build_xerces)")"
+    key="$(deps_key windows "$compiler" "$toolchain" "$xv" "${deps_windows_xerces_options[@]}" \
+        "$(declare -f _deps_windows_build_xerces)")"
     xprefix="$(deps_build windows xerces-c "$key" _deps_windows_build_xerces "$xsrc")"
 
     wsrc="$(deps_source wxwidgets3.2 "$wv")"

@@ -5,8 +5,10 @@
 # Cache layout under ${XDG_CACHE_HOME:-$HOME/.cache}/ostrel/:
 #   src/<package>_<version>/     unpacked source, Debian's patches applied
 #   <target>/<name>-<key>/       install prefix (complete once .complete exists)
-#   <target>/.work/<name>-<key>/ scratch build folder, removed after success
+#   <target>/.work/<name>-<key>/ scratch build folder, removed after success,
+#                                kept for the next run to resume in when killed
 #   <target>/.work/<name>-<key>.log  the build's output
+#   <target>/.work/<name>-<key>.failed  the build failed: start over next time
 #   locks/                       flock files, so parallel runs build once
 #
 # Sourced by scripts/deps; messages go to stderr, results to stdout.
@@ -188,25 +190,54 @@ deps_key() {
     printf '%s\n' "$@" | sha256sum | cut -c1-16
 }
 
+# Starts the builder in the work folder, in the background (wait $! for
+# its status); the log gets its output. Started apart, not inside a
+# condition, so that any failing command of the builder stops it (errexit
+# is off for everything a condition runs, subshells included).
+_deps_start_builder() {
+    local prefix=$1 work=$2
+    shift 2
+    (
+        set -e
+        "$@" "$prefix" "$work"
+    ) >>"$work.log" 2>&1 &
+}
+
 _deps_build_locked() {
     local prefix=$1 work=$2
     shift 2
     [ -f "$prefix/.complete" ] && return 0
-    rm -rf "$prefix" "$work"
-    mkdir -p "$prefix" "$work"
     local start=$SECONDS log="$work.log"
+    # A work folder without a failure mark is what a killed run left: the
+    # builder goes on in it (configure again, then make's own incremental
+    # build), and starts over only when that fails, say on an object file
+    # that the kill cut short.
+    if [ -d "$work" ] && [ ! -e "$work.failed" ]; then
+        deps_log "resuming $(basename "$prefix") in $work"
+        echo "deps: resuming after an interrupted run" >>"$log"
+        _deps_start_builder "$prefix" "$work" "$@"
+        if wait $!; then
+            _deps_build_done "$prefix" "$work" "$start"
+            return 0
+        fi
+        deps_log "resuming failed; building $(basename "$prefix") from the start"
+    fi
+    rm -rf "$prefix" "$work" "$work.failed" "$log"
+    mkdir -p "$prefix" "$work"
     # The full log stays beside the work folder; only its end is shown on
-    # failure. Run apart, not as a condition, so that any failing command
-    # of the builder stops it (errexit is off inside a condition).
-    (
-        set -e
-        "$@" "$prefix" "$work"
-    ) >"$log" 2>&1 &
+    # failure.
+    _deps_start_builder "$prefix" "$work" "$@"
     if ! wait $!; then
+        touch "$work.failed"
         tail -n 40 "$log" >&2
         deps_die "building $(basename "$prefix") failed (log: $log, work folder: $work)"
     fi
-    rm -rf "$work"
+    _deps_build_done "$prefix" "$work" "$start"
+}
+
+_deps_build_done() {
+    local prefix=$1 work=$2 start=$3
+    rm -rf "$work" "$work.failed"
     touch "$prefix/.complete"
     deps_log "built $(basename "$prefix") in $((SECONDS - start)) s"
 }
@@ -214,7 +245,9 @@ _deps_build_locked() {
 # deps_build TARGET NAME KEY BUILDER [ARGS...]
 # Runs "BUILDER ARGS... PREFIX WORKDIR" once for this key (installing into
 # PREFIX, the final folder, as configure scripts record it) and prints
-# PREFIX. A run that failed or was interrupted is started over.
+# PREFIX. A run that was killed is resumed in its work folder; one that
+# failed is started over. Builders must therefore cope with a work folder
+# that holds a part of their earlier run.
 deps_build() {
     local target=$1 name=$2 key=$3
     shift 3

@@ -38,9 +38,14 @@ _roots_make_locked() {
     packages="$(IFS=,; printf '%s' "$*")"
     # No fsync for each unpacked file: a root that was not completed is
     # made again anyway.
-    local options=(--variant=essential --include="$packages" --dpkgopt=force-unsafe-io
-        --aptopt='Acquire::Languages "none"'
+    local options=(--dpkgopt=force-unsafe-io --aptopt='Acquire::Languages "none"'
         --dpkgopt='path-exclude=/usr/share/doc/*' --dpkgopt='path-exclude=/usr/share/man/*')
+    if [ "$excludes" = pristine ]; then
+        # What a new machine has: the essential packages and apt.
+        options+=(--variant=apt)
+    else
+        options+=(--variant=essential --include="$packages")
+    fi
     if [ "$excludes" = lean ]; then
         options+=(--dpkgopt='path-exclude=/usr/share/locale/*'
             --dpkgopt='path-include=/usr/share/locale/locale.alias')
@@ -60,10 +65,11 @@ _roots_make_locked() {
     deps_log "made $(basename "$dir") in $((SECONDS - start)) s, $(du -sm "$dir" | cut -f1) MB"
 }
 
-# roots_make NAME SUITE full|lean PACKAGES...
+# roots_make NAME SUITE full|lean|pristine PACKAGES...
 # Makes a root of Debian SUITE holding PACKAGES (and what they depend on,
 # without recommendations) once; prints its folder. "lean" leaves message
-# catalogues out too (for build roots).
+# catalogues out too (for build roots); "pristine" takes no PACKAGES and
+# holds apt too, as a newly installed machine does.
 roots_make() {
     local name=$1 suite=$2 excludes=$3
     shift 3

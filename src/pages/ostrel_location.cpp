@@ -2,14 +2,15 @@
 
 #include <wx/button.h>
 #include <wx/dirdlg.h>
-#include <wx/filefn.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
 #include "install/ostrel_copier.h"
+#include "pages/failure_text.h"
 #include "pages/message_box.h"
 #include "pages/progress_dialog_observer.h"
 #include "pages/texts.h"
+#include "platform/folders.h"
 #include "platform/program_files.h"
 
 wxBEGIN_EVENT_TABLE(OstrelLocation, wxWizardPageSimple)
@@ -59,7 +60,7 @@ void OstrelLocation::OnPageChanging(wxWizardEvent& event) {
         return;
     }
     const wxString path = m_pathText->GetValue();
-    if (!wxDirExists(path)) {
+    if (!FolderExists(path)) {
         const int answer =
             ShowMessageBox(wxGetTranslation(Text::CreateQuestion),
                            wxGetTranslation(Text::CreateCaption), wxYES_NO | wxICON_QUESTION);
@@ -67,8 +68,8 @@ void OstrelLocation::OnPageChanging(wxWizardEvent& event) {
             event.Veto();
             return;
         }
-        if (!wxMkdir(path, 0777)) {
-            ShowMessageBox(wxGetTranslation(Text::InvalidDestination),
+        if (const Error error = MakeFolder(path)) {
+            ShowMessageBox(DescribeFailure(Text::InvalidDestination, path, error),
                            wxGetTranslation(Text::ErrorCaption), wxOK | wxICON_ERROR);
             event.Veto();
             return;

@@ -4,6 +4,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "pages/failure_text.h"
+#include "pages/message_box.h"
 #include "pages/texts.h"
 #include "platform/start_program.h"
 
@@ -25,7 +27,13 @@ OstrelWelcome::OstrelWelcome(wxWizard* wizard, const wxString& welcomeText, cons
     sizer->Fit(this);
 }
 
+// The wizard closes only once the program runs; otherwise the person is
+// told why and may install instead.
 void OstrelWelcome::OnRunFromCD(wxCommandEvent& /*event*/) {
-    StartProgram(m_program);
+    if (const Error error = StartProgram(m_program)) {
+        ShowMessageBox(DescribeFailure(Text::NotStarted, m_program, error),
+                       wxGetTranslation(Text::ErrorCaption), wxOK | wxICON_ERROR);
+        return;
+    }
     m_wizard->EndModal(wxID_CANCEL);
 }

@@ -9,6 +9,7 @@ namespace Text {
 inline constexpr const char* Completed =
     wxTRANSLATE("The installation has been successfully completed.");
 inline constexpr const char* RunFromCD = wxTRANSLATE("Run from CD");
+inline constexpr const char* NotStarted = wxTRANSLATE("The program could not be started.");
 inline constexpr const char* Disagree = wxTRANSLATE("&Disagree");
 inline constexpr const char* Agree = wxTRANSLATE("&Agree");
 inline constexpr const char* QuitCaption = wxTRANSLATE("Quit");

@@ -19,6 +19,7 @@ class Error {
         Write,       // writing a file's contents
         Place,       // putting a complete file at its name
         Find,        // asking the system where a folder is
+        Start,       // starting a program
     };
 
     // Why, when it is not the system's code.

@@ -2,7 +2,11 @@
 
 #include <wx/string.h>
 
+#include "platform/error.h"
+
 // Starts the program file `path` without waiting for it: the path is the
 // whole argument vector, no shell sees it, so spaces, quotes and any other
-// characters in it are taken literally. False when it could not be started.
-bool StartProgram(const wxString& path);
+// characters in it are taken literally. No error once the system has
+// started it; otherwise the system's reason (a missing file, no permission
+// to run it, not a program).
+Error StartProgram(const wxString& path);

@@ -170,15 +170,13 @@ def test_destination_that_cannot_be_made_keeps_the_wizard_open(medium, user, ost
     run = ostrel(medium(), user.env)
     wizard = run.window(CAPTION)
 
-    finish_at(run, wizard, tmp_path / "missing" / "folder")  # only one level is made
+    wanted = tmp_path / "missing" / "folder"
+    finish_at(run, wizard, wanted)  # only one level is made
     run.keys(run.window("Ostrel"), "alt+y")
     box = run.window("Error")
-    assert run.message() == ("Error", "Please choose a valid destination.")
-    # The framework's own word on the failed folder comes on top of the box,
-    # and holds the keyboard until it is closed.
-    report = run.window("Ostrel Error")
-    run.keys(report, "Return")
-    run.gone(report)
+    # One box, which says why.
+    assert run.message() == (
+        "Error", f"Please choose a valid destination.\n{wanted}: No such file or directory")
     run.keys(box, "Return")
     run.gone(box)
     assert run.proc.poll() is None and not (tmp_path / "missing").exists()

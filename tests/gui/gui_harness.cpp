@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "app/ostrel_app.h"
+#include "config_document.h"
 #include "pages/ostrel_license.h"
 #include "pages/ostrel_location.h"
 
@@ -26,46 +27,15 @@ fs::path ToPath(const wxString& path) { return fs::path(path.utf8_string()); }
 
 std::string Utf8(const wxString& text) { return text.utf8_string(); }
 
-std::string EscapeXml(const wxString& text) {
-    std::string out;
-    for (const char c : Utf8(text)) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
-std::string ConfigDocument(const ConfigValues& values) {
-    std::ostringstream xml;
-    xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<!DOCTYPE setup [\n"
-           "  <!ELEMENT setup (Caption, WelcomeText, LicenseText, LocationText, AppName, EXEPath,"
-           " ShortcutPath)>\n";
-    for (const char* key : {"Caption", "WelcomeText", "LicenseText", "LocationText", "AppName",
-                            "EXEPath", "ShortcutPath"}) {
-        xml << "  <!ELEMENT " << key << " (#PCDATA)>\n";
-    }
-    xml << "]>\n<setup>"
-        << "<Caption>" << EscapeXml(values.caption) << "</Caption>"
-        << "<WelcomeText>" << EscapeXml(values.welcome) << "</WelcomeText>"
-        << "<LicenseText>" << EscapeXml(values.license) << "</LicenseText>"
-        << "<LocationText>" << EscapeXml(values.location) << "</LocationText>"
-        << "<AppName>" << EscapeXml(values.appName) << "</AppName>"
-        << "<EXEPath>" << EscapeXml(values.exePath) << "</EXEPath>"
-        << "<ShortcutPath>" << EscapeXml(values.shortcutPath) << "</ShortcutPath>"
-        << "</setup>\n";
-    return xml.str();
+std::string ConfigText(const ConfigValues& values) {
+    using test_fixtures::XmlEscaped;
+    return test_fixtures::ConfigDocument({{"Caption", XmlEscaped(Utf8(values.caption))},
+                                          {"WelcomeText", XmlEscaped(Utf8(values.welcome))},
+                                          {"LicenseText", XmlEscaped(Utf8(values.license))},
+                                          {"LocationText", XmlEscaped(Utf8(values.location))},
+                                          {"AppName", XmlEscaped(Utf8(values.appName))},
+                                          {"EXEPath", XmlEscaped(Utf8(values.exePath))},
+                                          {"ShortcutPath", XmlEscaped(Utf8(values.shortcutPath))}});
 }
 
 int DialogId(int answer) {
@@ -198,7 +168,7 @@ TestMedium::TestMedium(const ConfigValues& values) : m_values(values) {
     m_folder = m_root + wxString::FromUTF8("/medium dir ä 測");
     fs::create_directories(ToPath(m_folder));
 
-    WriteFile("config.xml", ConfigDocument(values));
+    WriteFile("config.xml", ConfigText(values));
     wxImage picture(16, 24);
     picture.SetRGB(wxRect(0, 0, 16, 24), 40, 90, 160);
     picture.SaveFile(m_folder + "/installer.jpg", wxBITMAP_TYPE_JPEG);
@@ -211,14 +181,12 @@ TestMedium::TestMedium(const ConfigValues& values) : m_values(values) {
     const std::pair<const char*, const char*> env[] = {
         {"HOME", "home"}, {"XDG_DATA_HOME", "data-home"}, {"XDG_DATA_DIRS", "data-dirs"}};
     for (const auto& [name, folder] : env) {
-        const char* old = getenv(name);
-        m_savedEnv.emplace_back(name, old ? old : "\x01");
         wxString value = MakeFolder(folder);
         // GTK finds its icons and MIME data through the later entries.
         if (std::string(name) == "XDG_DATA_DIRS") {
             value += ":/usr/local/share:/usr/share";
         }
-        setenv(name, Utf8(value).c_str(), 1);
+        m_env.push_back(std::make_unique<test_fixtures::ScopedEnv>(name, Utf8(value)));
     }
     m_previousCwd = wxGetCwd();
     wxSetWorkingDirectory(m_folder);
@@ -226,13 +194,7 @@ TestMedium::TestMedium(const ConfigValues& values) : m_values(values) {
 
 TestMedium::~TestMedium() {
     wxSetWorkingDirectory(m_previousCwd);
-    for (const auto& [name, value] : m_savedEnv) {
-        if (value == "\x01") {
-            unsetenv(name.c_str());
-        } else {
-            setenv(name.c_str(), value.c_str(), 1);
-        }
-    }
+    m_env.clear();
     std::error_code ignored;
     fs::remove_all(ToPath(m_root), ignored);
 }

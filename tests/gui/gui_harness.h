@@ -12,8 +12,11 @@
 #include <wx/wizard.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "scoped_env.h"
 
 #define wxTEST_DIALOG_HOOK_CLASS GtestModalHook
 #include <wx/testing.h>
@@ -120,7 +123,7 @@ class TestMedium {
     wxString m_root;
     wxString m_folder;
     wxString m_previousCwd;
-    std::vector<std::pair<std::string, std::string>> m_savedEnv;
+    std::vector<std::unique_ptr<test_fixtures::ScopedEnv>> m_env;
 };
 
 // Drives the modal wizard: each step runs on its own pass of the wizard's

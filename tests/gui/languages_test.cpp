@@ -54,41 +54,46 @@ void CheckFits(wxWizard& wizard, const wxString& page) {
 }
 
 // Drawn by GTK into a picture of its own, so that what is saved is the
-// wizard as it is now, whatever the X server has painted so far.
+// wizard as it is now, whatever the X server has painted so far. Buttons
+// fade between states over a fraction of a second unless animations are
+// off; with them off, a picture shows each button's state at once.
 void SaveScreenshot(wxWizard& wizard, const wxString& folder, const wxString& page) {
+    g_object_set(gtk_settings_get_default(), "gtk-enable-animations", FALSE, nullptr);
     wizard.Layout();
-    // Lets GTK finish the pending size allocation and painting of the page
-    // just shown; until then it would draw nothing.
-    gtk_widget_queue_draw(static_cast<GtkWidget*>(wizard.GetHandle()));
-    for (int round = 0; round < 3; ++round) {
-        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-        gdk_window_process_all_updates();
-        G_GNUC_END_IGNORE_DEPRECATIONS
-        while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
-    }
+    // The page just shown gets its size on GTK's next frame; the size is
+    // given now instead of waiting for that frame.
     GtkWidget* widget = static_cast<GtkWidget*>(wizard.GetHandle());
-    GdkWindow* window = gtk_widget_get_window(widget);
-    gdk_display_sync(gdk_window_get_display(window));
-    GdkPixbuf* picture = gdk_pixbuf_get_from_window(window, 0, 0, gdk_window_get_width(window),
-                                                    gdk_window_get_height(window));
-    ASSERT_NE(picture, nullptr);
+    gtk_widget_queue_resize(widget);
+    gtk_container_check_resize(GTK_CONTAINER(widget));
+    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+    GtkWidget* shown = static_cast<GtkWidget*>(wizard.GetCurrentPage()->GetHandle());
+    ASSERT_TRUE(gtk_widget_get_mapped(shown)) << page;
+    ASSERT_GT(gtk_widget_get_allocated_width(shown), 1) << page;
+
+    const int width = gtk_widget_get_allocated_width(widget);
+    const int height = gtk_widget_get_allocated_height(widget);
+    cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_t* drawing = cairo_create(picture);
+    gtk_widget_draw(widget, drawing);
+    cairo_destroy(drawing);
     wxFileName::Mkdir(folder, 0777, wxPATH_MKDIR_FULL);
     const wxString path = folder + "/" + page + ".png";
-    EXPECT_TRUE(gdk_pixbuf_save(picture, path.utf8_str(), "png", nullptr, nullptr)) << path;
-    g_object_unref(picture);
+    EXPECT_EQ(cairo_surface_write_to_png(picture, path.utf8_str()), CAIRO_STATUS_SUCCESS) << path;
+    cairo_surface_destroy(picture);
 }
 
 // Sets the desktop's language for one run of the wizard.
 class DesktopLanguage {
   public:
-    explicit DesktopLanguage(const wxString& language) {
-        setenv("LC_ALL", (language + ".UTF-8").utf8_str(), 1);
-    }
+    explicit DesktopLanguage(const wxString& language)
+        : m_language("LC_ALL", (language + ".UTF-8").utf8_string()) {}
     ~DesktopLanguage() {
-        unsetenv("LC_ALL");
         // Back to the texts as written, for the tests that follow.
         SetUpTranslations({});
     }
+
+  private:
+    test_fixtures::ScopedEnv m_language;
 };
 
 }  // namespace

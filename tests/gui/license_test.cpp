@@ -44,8 +44,8 @@ TEST(License, ShowsTheTextReadOnlyWithDisagreeLeftOfAgree) {
     EXPECT_EQ(RunOstrel(), 0);
 }
 
-// The agreement lives only in the Next button: every row of the page's
-// table, and the labels on the way to the last page and back.
+// The licence page's agreement, as the Next button shows it: every row of
+// the page's table, and the labels on the way to the last page and back.
 TEST(License, AgreementSteersNextThroughEveryPath) {
     TestMedium medium;
     const wxString missing = medium.Root() + "/never made";

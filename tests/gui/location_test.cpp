@@ -14,9 +14,10 @@ ExpectMessageBox CreateQuestion(int answer) {
     return ExpectMessageBox(kCreateQuestion, "Ostrel", kQuestionStyle, answer);
 }
 
-ExpectMessageBox InvalidDestination() {
-    return ExpectMessageBox("Please choose a valid destination.", "Error", wxOK | wxICON_ERROR,
-                            wxOK);
+// The box names the folder and the system's reason.
+ExpectMessageBox InvalidDestination(const wxString& path, int code) {
+    return ExpectMessageBox("Please choose a valid destination.\n" + path + ": " + strerror(code),
+                            "Error", wxOK | wxICON_ERROR, wxOK);
 }
 
 ExpectMessageBox Completed(const TestMedium& medium) {
@@ -45,21 +46,21 @@ bool IsExecutable(const wxString& path) {
 }  // namespace
 
 // Every way a Finish can be refused keeps the wizard on the page and
-// installs nothing; the framework's own report of a failed creation is kept.
+// installs nothing; a folder that cannot be made is one box that says why.
 TEST(Location, RefusedDestinationsKeepTheWizardOnThePage) {
     struct Case {
         const char* name;
         std::string relative;  // below the test root; empty for an empty field
         int answer;
-        bool creationFails;
+        int creationError;  // 0 when the folder is not to be made
     };
     const Case cases[] = {
-        {"empty field, No", "", wxNO, false},
-        {"empty field, Yes", "", wxYES, true},
-        {"missing folder, No", "new folder", wxNO, false},
-        {"missing parent, Yes", "no parent/child", wxYES, true},
-        {"a file of that name, Yes", "a file", wxYES, true},
-        {"a name too long, Yes", std::string(300, 'n'), wxYES, true},
+        {"empty field, No", "", wxNO, 0},
+        {"empty field, Yes", "", wxYES, ENOENT},
+        {"missing folder, No", "new folder", wxNO, 0},
+        {"missing parent, Yes", "no parent/child", wxYES, ENOENT},
+        {"a file of that name, Yes", "a file", wxYES, EEXIST},
+        {"a name too long, Yes", std::string(300, 'n'), wxYES, ENAMETOOLONG},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -71,8 +72,9 @@ TEST(Location, RefusedDestinationsKeepTheWizardOnThePage) {
             .Then([&](wxWizard& wizard) {
                 GoToDestination(wizard);
                 SetDestination(wizard, path);
-                if (c.creationFails) {
-                    wxTEST_DIALOG(Finish(wizard), CreateQuestion(c.answer), InvalidDestination());
+                if (c.creationError) {
+                    wxTEST_DIALOG(Finish(wizard), CreateQuestion(c.answer),
+                                  InvalidDestination(path, c.creationError));
                 } else {
                     wxTEST_DIALOG(Finish(wizard), CreateQuestion(c.answer));
                 }
@@ -83,8 +85,8 @@ TEST(Location, RefusedDestinationsKeepTheWizardOnThePage) {
             })
             .Start();
         EXPECT_EQ(RunOstrel(), 0);
-        // The framework's own report of the failed creation reaches the user too.
-        EXPECT_EQ(RecordingLog::Take().size(), c.creationFails ? 1u : 0u);
+        // Nothing else is shown: no log box on top.
+        EXPECT_EQ(RecordingLog::Take().size(), 0u);
         if (!path.empty() && c.relative != "a file") {
             EXPECT_FALSE(Exists(path));
         }

@@ -118,10 +118,10 @@ TEST(Startup, MissingPictureIsReportedAndTheWizardStillWorks) {
     EXPECT_NE(logged.front().Find("installer.jpg"), wxNOT_FOUND) << logged.front().utf8_string();
 }
 
-// The store cannot open windows itself; start-up must hand it a sink that
-// shows its boxes before the first lookup. The box is printed by the hook in
-// the child so that the parent can see it.
-TEST(StartupDeathTest, UnusableConfigShowsTheStoreBoxAndEndsWithMinusOne) {
+// The configuration is loaded before any wizard exists; a refusal is one box
+// and the quick exit. The box is printed by the hook in the child so that
+// the parent can see it.
+TEST(StartupDeathTest, UnusableConfigShowsTheRefusalBoxAndEndsWithMinusOne) {
     class PrintingHook : public wxModalDialogHook {
       protected:
         int Enter(wxDialog* dialog) override {

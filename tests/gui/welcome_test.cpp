@@ -35,15 +35,43 @@ TEST(Welcome, RunFromCdStartsTheProgramByItsExactPathAndEndsTheWizard) {
     EXPECT_EQ(WaitForMarker(medium.Folder() + "/bin/ran.txt"), program.utf8_string());
 }
 
-TEST(Welcome, RunFromCdWithAMissingProgramStillEndsTheWizard) {
-    ConfigValues values;
-    values.exePath = "bin/not there";
-    TestMedium medium(values);
-    WizardScript()
-        .Then([](wxWizard& wizard) { Click(PageControl(wizard, OstrelWelcome::kRunFromCdId)); })
-        .Start();
-    EXPECT_EQ(RunOstrel(), 0);
-    EXPECT_FALSE(Exists(medium.Root() + "/dest"));
+// A program that cannot start is named in a box with the system's reason,
+// and the wizard stays open: the person may still install.
+TEST(Welcome, RunFromCdThatCannotStartSaysWhyAndKeepsTheWizard) {
+    const struct {
+        const char* name;
+        void (*spoil)(const TestMedium& medium, const wxString& program);
+        int code;
+    } cases[] = {
+        {"missing", [](const TestMedium& m, const wxString& p) { m.Remove(p); }, ENOENT},
+        {"not executable",
+         [](const TestMedium& m, const wxString& p) { m.WriteFile(p, "#!/bin/sh\n", 0644); },
+         EACCES},
+        {"a folder",
+         [](const TestMedium& m, const wxString& p) {
+             m.Remove(p);
+             m.WriteFile(p + "/inside", "");
+         },
+         EACCES},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestMedium medium;
+        c.spoil(medium, medium.Values().exePath);
+        const wxString program = medium.Folder() + "/" + medium.Values().exePath;
+        WizardScript()
+            .Then([&](wxWizard& wizard) {
+                wxTEST_DIALOG(Click(PageControl(wizard, OstrelWelcome::kRunFromCdId)),
+                              ExpectMessageBox("The program could not be started.\n" + program +
+                                                   ": " + strerror(c.code),
+                                               "Error", wxOK | wxICON_ERROR, wxOK));
+                EXPECT_TRUE(wizard.IsModal());
+                Click(WizardButton(wizard, wxID_CANCEL));
+            })
+            .Start();
+        EXPECT_EQ(RunOstrel(), 0);
+        EXPECT_FALSE(Exists(medium.Folder() + "/bin/ran.txt"));
+    }
 }
 
 // Leaving the page disables Next, so the licence must be agreed to again

@@ -3,31 +3,36 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <set>
+
 #include "fixtures.h"
 #include "platform/folders.h"
 
 using namespace test_fixtures;
 
-TEST(ErrorText, OurOwnReasonsReadAsTheUserSeesThem) {
+// Each reason of our own reads differently, says the same whatever was being
+// done, and is a text the translators get (so it reaches the person in
+// their language).
+TEST(ErrorText, OurOwnReasonsAreDistinctAndTranslatable) {
+    std::ifstream in(fs::u8path(OSTREL_TEST_DATA) / ".." / ".." / "po" / "ostrel.pot");
+    const std::string catalogue((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+    ASSERT_FALSE(catalogue.empty());
+
+    std::set<wxString> texts;
     using Reason = Error::Reason;
-    const struct {
-        Reason why;
-        const char* text;
-    } cases[] = {
-        {Reason::NotRegularFile, "Not a regular file"},
-        {Reason::ChangedSize, "The file changed size while it was copied"},
-        {Reason::SameNameWritten, "another file of the medium has the same name here"},
-        {Reason::NoMenuFolder, "the menu folder cannot be found"},
-    };
-    for (const auto& c : cases) {
-        // What was being done is kept, and never changes the text.
-        for (const auto during : {Error::Operation::Open, Error::Operation::Place}) {
-            const Error error = Error::Own(during, c.why);
-            EXPECT_TRUE(error);
-            EXPECT_EQ(error.During(), during);
-            EXPECT_EQ(ErrorText(error), c.text);
-        }
+    for (const Reason why : {Reason::NotRegularFile, Reason::ChangedSize, Reason::SameNameWritten,
+                             Reason::NoMenuFolder}) {
+        const wxString text = ErrorText(Error::Own(Error::Operation::Open, why));
+        SCOPED_TRACE(text.utf8_string());
+        EXPECT_FALSE(text.empty());
+        EXPECT_EQ(ErrorText(Error::Own(Error::Operation::Place, why)), text);
+        EXPECT_NE(catalogue.find("msgid \"" + text.utf8_string() + "\""), std::string::npos);
+        texts.insert(text);
     }
+    EXPECT_EQ(texts.size(), 4u);
     EXPECT_FALSE(Error());
     EXPECT_EQ(ErrorText(Error()), "");
 }

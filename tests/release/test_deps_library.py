@@ -1,8 +1,12 @@
 """The shared dependency library (scripts/lib/deps.sh): deb-src entries
 derived from the system's Debian entries only, and cached builds that run
-once per key, also when two runs start together, and again after a failure."""
+once per key, also when two runs start together, again after a failure, and
+that go on where they stopped when their run was killed."""
 
+import os
+import signal
 import subprocess
+import time
 from pathlib import Path
 
 import pytest
@@ -135,3 +139,56 @@ def test_a_failed_build_is_not_taken_for_done(tmp_path):
     prefix = Path(bash(script, env).stdout.strip())
     assert count.read_text() == "run\nrun\n"
     assert (prefix / "lib" / "libprobe.a").exists()
+
+
+# Runs its first half, where it may wait to be killed; a second run in the
+# same work folder goes on from there, and fails when told that the kill cut
+# something short.
+RESUMABLE = r"""
+builder() {
+    local log=$1 prefix=$2 work=$3
+    if [ -f "$work/first-half" ]; then
+        echo resumed >>"$log"
+        [ ! -f "$log.cut-short" ]
+    else
+        echo fresh >>"$log"
+        touch "$work/first-half"
+        if [ -f "$log.kill-here" ]; then
+            touch "$log.waiting"
+            sleep 120
+        fi
+    fi
+    mkdir -p "$prefix/lib" && touch "$prefix/lib/libprobe.a"
+}
+"""
+
+
+@pytest.mark.parametrize("cut_short, runs", [
+    (False, "fresh\nresumed\n"),
+    # Resuming fails: the build starts over once, in an empty folder.
+    (True, "fresh\nresumed\nfresh\n"),
+])
+def test_a_killed_build_goes_on_where_it_stopped(tmp_path, cut_short, runs):
+    env = {"XDG_CACHE_HOME": str(tmp_path / "cache"), "PATH": "/usr/bin:/bin"}
+    log = tmp_path / "log"
+    script = (f'set -euo pipefail; source "{LIBRARY}"; {RESUMABLE}'
+              f'deps_build linux probe "$(deps_key 1.0)" builder "{log}"')
+    Path(f"{log}.kill-here").touch()
+    first = subprocess.Popen(["bash", "-c", script], stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL, env=env, start_new_session=True)
+    waiting = Path(f"{log}.waiting")
+    while not waiting.exists():
+        assert first.poll() is None, "the first run ended before it was killed"
+        time.sleep(0.05)
+    # The whole run at once, as when a terminal or a machine goes away.
+    os.killpg(first.pid, signal.SIGKILL)
+    first.wait()
+    Path(f"{log}.kill-here").unlink()
+    if cut_short:
+        Path(f"{log}.cut-short").touch()
+
+    done = bash(f'{RESUMABLE} deps_build linux probe "$(deps_key 1.0)" builder "{log}"', env)
+    assert log.read_text() == runs
+    prefix = Path(done.stdout.strip())
+    assert (prefix / ".complete").exists() and (prefix / "lib" / "libprobe.a").exists()
+    assert not (prefix.parent / ".work" / prefix.name).exists()

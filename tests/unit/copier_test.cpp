@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <wx/log.h>
@@ -8,6 +9,7 @@
 
 #include "engine_fixtures.h"
 #include "install/ostrel_copier.h"
+#include "system/temporary_name.h"
 
 using namespace engine_test;
 
@@ -201,16 +203,17 @@ TEST(CopyFiles, AnUnreadableSourceFolderIsRecorded) {
     chmod((tmp / "src").c_str(), 0755);
     chmod((tmp / "src/locked").c_str(), 0);
     chown((tmp / "dest").c_str(), 65534, 65534);
-    const int status = RunAsNobody([&] {
+    const std::string report = AsNobody([&] {
         RecordingObserver observer;
         CopyFailures failures;
-        wxLogNull quiet;
         OstrelCopier::CopyFiles(WxFolder(tmp / "src"), WxFolder(tmp / "dest"), observer, failures);
-        const bool ok = failures.size() == 1 && failures[0].path == WxFolder(tmp / "src/locked") &&
-                        fs::exists(tmp / "dest/a") && observer.events == ProgressOf(1);
-        return ok ? 0 : 1;
+        std::vector<wxString> paths;
+        for (const CopyFailure& failure : failures) paths.push_back(failure.path);
+        return Differs("failures", paths, {WxFolder(tmp / "src/locked")}) +
+               Differs("dest/a copied", fs::exists(tmp / "dest/a"), true) +
+               Differs("progress", observer.events, ProgressOf(1));
     });
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(report, "");
 }
 
 namespace {
@@ -235,7 +238,7 @@ std::vector<wxString> PathsOf(const CopyFailures& failures) {
 std::set<std::string> TemporaryFilesIn(const fs::path& root) {
     std::set<std::string> found;
     for (const std::string& entry : TreeOf(root)) {
-        if (fs::path(entry).filename().string().rfind(".ostrel-", 0) == 0) found.insert(entry);
+        if (IsTemporaryName(fs::path(entry).filename().string())) found.insert(entry);
     }
     return found;
 }
@@ -290,13 +293,17 @@ TEST(CopyFiles, SeveralWorkersCopyTheTreeByteForByteWithFailuresInListingOrder) 
 // Killed in the middle of its copy, the installer leaves whole files or no
 // file under each final name; the next installation into the same place
 // completes the tree and removes what an interrupted one left behind, and
-// nothing else.
+// nothing else. The kill lands at a known point whatever the machine's
+// speed: the system ends the copy (SIGXFSZ) as it writes past a file size
+// limit that only the large files pass.
 TEST(CopyFiles, AKilledCopyLeavesNoPartFileAndTheNextOneNoTemporaryFile) {
     TempFolder tmp;
     const fs::path src = tmp / "src", dest = tmp / "dest";
+    constexpr rlim_t kLimit = 1 << 20;
     Files files;
     for (unsigned n = 0; n < 24; ++n) {
-        files["d" + std::to_string(n % 3) + "/file" + std::to_string(n)] = Pattern(4 << 20, n);
+        const std::size_t size = n % 4 == 3 ? 4 * kLimit : kLimit / 4;
+        files["d" + std::to_string(n % 3) + "/file" + std::to_string(n)] = Pattern(size, n);
     }
     for (const auto& [path, content] : files) WriteFile(src / path, content);
     fs::create_directories(dest);
@@ -304,21 +311,18 @@ TEST(CopyFiles, AKilledCopyLeavesNoPartFileAndTheNextOneNoTemporaryFile) {
     fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
+        const rlimit noCore{0, 0}, size{kLimit, kLimit};
+        setrlimit(RLIMIT_CORE, &noCore);
+        setrlimit(RLIMIT_FSIZE, &size);
         RecordingObserver observer;
         CopyFailures failures;
         OstrelCopier::CopyFiles(WxFolder(src), WxFolder(dest), observer, failures);
         _exit(0);
     }
-    // Killed once a few files are in place, while others are being written.
-    for (int wait = 0; wait < 20000; ++wait) {
-        int placed = 0;
-        for (const auto& [path, content] : files) placed += fs::exists(dest / path) ? 1 : 0;
-        if (placed >= 3) break;
-        usleep(100);
-    }
-    kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ)
+        << "the copy was not stopped by the size limit: status " << status;
 
     int whole = 0;
     for (const auto& [path, content] : files) {
@@ -326,8 +330,7 @@ TEST(CopyFiles, AKilledCopyLeavesNoPartFileAndTheNextOneNoTemporaryFile) {
         ASSERT_TRUE(ReadFile(dest / path) == content) << path << " is not whole";
         ++whole;
     }
-    EXPECT_GE(whole, 3);
-    EXPECT_LT(whole, static_cast<int>(files.size())) << "the copy ended before it was killed";
+    EXPECT_LT(whole, static_cast<int>(files.size()));
 
     // What a copy killed while writing under a hidden name leaves, beside
     // names that only look like it.
@@ -345,15 +348,10 @@ TEST(CopyFiles, AKilledCopyLeavesNoPartFileAndTheNextOneNoTemporaryFile) {
     for (const auto& [path, content] : files) {
         ASSERT_TRUE(ReadFile(dest / path) == content) << path;
     }
-    std::set<std::string> expectedLeft = {"d1/ostrel-0123456789abcdef.tmp"};
+    EXPECT_EQ(TemporaryFilesIn(dest), std::set<std::string>{});
     for (const std::string& name : strangers) {
-        if (name.rfind("d1/.", 0) == 0) expectedLeft.insert(name);
+        EXPECT_EQ(ReadFile(dest / name), "someone else's") << name;
     }
-    std::set<std::string> left = TemporaryFilesIn(dest);
-    if (fs::exists(dest / "d1/ostrel-0123456789abcdef.tmp")) {
-        left.insert("d1/ostrel-0123456789abcdef.tmp");
-    }
-    EXPECT_EQ(left, expectedLeft);
 }
 
 // Paths longer than the system accepts at once: every file installed, and

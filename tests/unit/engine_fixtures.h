@@ -11,10 +11,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "fixtures.h"
+#include "scoped_env.h"
 
 namespace engine_test {
 
@@ -25,32 +28,6 @@ inline mode_t CurrentUmask() {
     umask(mask);
     return mask;
 }
-
-// Sets or unsets one environment variable for the life of the object.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : m_name(name) {
-        if (const char* old = getenv(name)) m_old = old;
-        if (value) {
-            setenv(name, value->c_str(), 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (m_old) {
-            setenv(m_name.c_str(), m_old->c_str(), 1);
-        } else {
-            unsetenv(m_name.c_str());
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-  private:
-    std::string m_name;
-    std::optional<std::string> m_old;
-};
 
 // A size-limited tmpfs at `where` for as long as the object lives; mounted()
 // is false when the machine does not allow it, and why() says why.
@@ -78,18 +55,55 @@ class SmallTmpfs {
 };
 
 // Runs `body` in a child process as the unprivileged user "nobody", where
-// permissions apply even when the tests run as root. Returns the child's
-// exit status; `body` returns 0 for success.
-inline int RunAsNobody(const std::function<int()>& body) {
+// permissions apply even when the tests run as root. Returns what the child
+// reported: `body` returns an empty text when everything held, otherwise
+// what did not; a child that could not report says how it ended.
+inline std::string AsNobody(const std::function<std::string()>& body) {
+    int pipe[2];
+    if (::pipe(pipe) != 0) return std::string("no pipe: ") + strerror(errno);
     fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
-        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(120);
-        _exit(body());
+        close(pipe[0]);
+        std::string report;
+        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+            report = std::string("cannot become nobody: ") + strerror(errno);
+        } else {
+            report = body();
+        }
+        report += '\n';  // the end, so a report cut short is seen as such
+        for (std::size_t at = 0; at < report.size();) {
+            const ssize_t written = write(pipe[1], report.data() + at, report.size() - at);
+            if (written <= 0) _exit(1);
+            at += static_cast<std::size_t>(written);
+        }
+        _exit(0);
     }
+    close(pipe[1]);
+    std::string report;
+    char buffer[512];
+    for (ssize_t got; (got = read(pipe[0], buffer, sizeof buffer)) > 0;) report.append(buffer, got);
+    close(pipe[0]);
     int status = 0;
     waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 121;
+    if (report.empty() || report.back() != '\n') {
+        return report + "[the child ended without reporting: " +
+               (WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
+                                    : "status " + std::to_string(WEXITSTATUS(status))) +
+               "]";
+    }
+    report.pop_back();
+    return report;
+}
+
+// "what: got, wanted" when they differ, else nothing: a child's report line.
+template <typename T>
+std::string Differs(const std::string& what, const T& got, const T& wanted) {
+    if (got == wanted) return std::string();
+    std::ostringstream line;
+    line << what << ": " << testing::PrintToString(got) << ", wanted "
+         << testing::PrintToString(wanted) << "\n";
+    return line.str();
 }
 
 // Runs a command line through the shell; returns its exit status and output.

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "engine_fixtures.h"
+#include "system/temporary_name.h"
 
 using namespace engine_test;
 
@@ -21,10 +22,10 @@ std::string RandomBytes(std::size_t size) {
     return bytes;
 }
 
-// Temporary files are hidden and start with this; none may stay behind.
+// None of the copy's temporary files may stay behind.
 bool HasTemporaryFiles(const fs::path& folder) {
     for (const auto& entry : fs::directory_iterator(folder)) {
-        if (entry.path().filename().string().rfind(".ostrel-", 0) == 0) return true;
+        if (IsTemporaryName(entry.path().filename().string())) return true;
     }
     return false;
 }

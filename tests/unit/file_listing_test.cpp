@@ -112,15 +112,20 @@ TEST(ListFiles, FoldersThatCannotBeReadArePassedOverAndReported) {
     chmod((tmp / "src").c_str(), 0755);
     chmod((tmp / "src/readable").c_str(), 0755);
     chmod((tmp / "src/locked").c_str(), 0);
-    const int status = RunAsNobody([&] {
+    const std::string report = AsNobody([&] {
         std::vector<ListingError> failed;
         const wxArrayString seen = ListedPaths(WxFolder(tmp / "src"), &failed);
-        const bool ok = seen.size() == 1 && seen[0] == WxFolder(tmp / "src/readable") + "r" &&
-                        failed.size() == 1 && failed[0].path == WxFolder(tmp / "src/locked") &&
-                        ErrorText(failed[0].error) == wxString(strerror(EACCES));
-        return ok ? 0 : 1;
+        std::vector<wxString> failedPaths, reasons;
+        for (const ListingError& error : failed) {
+            failedPaths.push_back(error.path);
+            reasons.push_back(ErrorText(error.error));
+        }
+        return Differs("listed", std::vector<wxString>(seen.begin(), seen.end()),
+                       {WxFolder(tmp / "src/readable") + "r"}) +
+               Differs("unreadable", failedPaths, {WxFolder(tmp / "src/locked")}) +
+               Differs("reasons", reasons, {wxString(strerror(EACCES))});
     });
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(report, "");
 }
 
 // Every entry left out is reported once, with why; what is listed is not.
@@ -145,42 +150,37 @@ TEST(ListFiles, ReportsEachEntryLeftOutWithItsReason) {
     chmod((src / ".hidden folder").c_str(), 0755);  // whatever the umask
     chmod((src / "locked").c_str(), 0);
 
-    const int status = RunAsNobody([&] {
+    const std::string found = AsNobody([&] {
         FileList files;
         std::vector<SkippedEntry> skipped;
         ListingReport report;
         report.skipped = &skipped;
         ListFiles(WxFolder(src), files, report);
 
-        std::map<std::string, SkipReason> reasons;
-        bool detailsRight = true;
+        std::map<std::string, int> reasons;
+        std::string withError;  // entries with a system reason: only the unreadable
         for (const SkippedEntry& entry : skipped) {
-            const wxString relative = entry.path.Mid(WxFolder(src).length());
-            reasons[std::string(relative.utf8_str())] = entry.reason;
-            detailsRight &=
-                (entry.reason == SkipReason::Unreadable) == static_cast<bool>(entry.error);
+            const std::string relative(entry.path.Mid(WxFolder(src).length()).utf8_str());
+            reasons[relative] = static_cast<int>(entry.reason);
+            if (entry.error) withError += relative + " ";
         }
-        const std::map<std::string, SkipReason> expected = {
-            {".hidden", SkipReason::Hidden},
-            {".hidden link", SkipReason::Hidden},
-            {"pipe", SkipReason::NotRegularFile},
-            {"sock", SkipReason::NotRegularFile},
-            {"dangling", SkipReason::NotRegularFile},
-            {"loop", SkipReason::NotRegularFile},
-            {"sub/link to folder", SkipReason::LinkToFolder},
-            {"locked/", SkipReason::Unreadable},
+        const auto reason = [](SkipReason why) { return static_cast<int>(why); };
+        const std::map<std::string, int> expected = {
+            {".hidden", reason(SkipReason::Hidden)},
+            {".hidden link", reason(SkipReason::Hidden)},
+            {"pipe", reason(SkipReason::NotRegularFile)},
+            {"sock", reason(SkipReason::NotRegularFile)},
+            {"dangling", reason(SkipReason::NotRegularFile)},
+            {"loop", reason(SkipReason::NotRegularFile)},
+            {"sub/link to folder", reason(SkipReason::LinkToFolder)},
+            {"locked/", reason(SkipReason::Unreadable)},
         };
         std::set<std::string> listed;
         for (std::size_t i = 0; i < files.Count(); ++i) listed.insert(files.Text(i).ToStdString());
-        const bool ok =
-            reasons == expected && detailsRight &&
-            listed == std::set<std::string>{"kept", "link to kept", ".hidden folder/inside"};
-        if (!ok) {
-            for (const auto& [path, reason] : reasons)
-                fprintf(stderr, "skipped %s: %d\n", path.c_str(), static_cast<int>(reason));
-            for (const std::string& path : listed) fprintf(stderr, "listed %s\n", path.c_str());
-        }
-        return ok ? 0 : 1;
+        return Differs("skipped", reasons, expected) +
+               Differs("with a system reason", withError, std::string("locked/ ")) +
+               Differs("listed", listed,
+                       std::set<std::string>{"kept", "link to kept", ".hidden folder/inside"});
     });
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(found, "");
 }

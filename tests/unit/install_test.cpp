@@ -182,7 +182,10 @@ TEST_F(InstallTest, AUsersMenuThatCannotBeWrittenIsRecorded) {
     ASSERT_EQ(shortcutFailures.size(), 2u);
     EXPECT_EQ(shortcutFailures[0].path, Wx(userMenu / "Foo Tools/Foo.desktop"));
     EXPECT_EQ(shortcutFailures[1].path, Wx(userMenu / "Foo Tools/Uninstall.desktop"));
-    EXPECT_EQ(ErrorText(shortcutFailures[0].error), wxString(strerror(ENOTDIR)));
+    // The menu folder that could not be made is the reason given.
+    for (const CopyFailure& failure : shortcutFailures) {
+        EXPECT_EQ(failure.error, Error::System(Error::Operation::MakeFolder, ENOTDIR));
+    }
     EXPECT_EQ(TreeOf(systemMenu / "Foo Tools"),
               (std::set<std::string>{"Foo.desktop", "Uninstall.desktop"}));
 }

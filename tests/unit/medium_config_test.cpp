@@ -6,6 +6,7 @@
 #include <string>
 
 #include "config/xml_library.h"
+#include "config_document.h"
 #include "config_fixtures.h"
 
 using namespace config_test;
@@ -29,10 +30,9 @@ class Medium : public Folder {
 };
 
 std::string AppAndMenu(const std::string& appName, const std::string& shortcutPath) {
-    return "<?xml version=\"1.0\"?>\n<!DOCTYPE Setup [\n<!ELEMENT Setup (AppName, "
-           "ShortcutPath)>\n<!ELEMENT AppName (#PCDATA)>\n<!ELEMENT ShortcutPath "
-           "(#PCDATA)>\n]>\n<Setup><AppName>" +
-           appName + "</AppName><ShortcutPath>" + shortcutPath + "</ShortcutPath></Setup>\n";
+    return test_fixtures::ConfigDocument(
+        {{"AppName", test_fixtures::XmlEscaped(appName)},
+         {"ShortcutPath", test_fixtures::XmlEscaped(shortcutPath)}});
 }
 
 }  // namespace
@@ -60,15 +60,14 @@ TEST(MediumConfig, DocumentsWithAGrammarGiveEveryKey) {
 // name holds it, whole.
 TEST(MediumConfig, EachKeyReachesItsField) {
     Medium medium;
-    medium.Write("config.xml",
-                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE s [\n<!ELEMENT s ANY>\n"
-                 "<!ELEMENT Caption ANY><!ELEMENT WelcomeText ANY><!ELEMENT LicenseText ANY>"
-                 "<!ELEMENT LocationText ANY><!ELEMENT AppName ANY><!ELEMENT EXEPath ANY>"
-                 "<!ELEMENT ShortcutPath ANY>\n]>\n<s><Caption>c ✓</Caption>"
-                 "<WelcomeText>w<![CDATA[ <b> ]]></WelcomeText><LicenseText>  l\n</LicenseText>"
-                 "<LocationText>o<!-- no -->n</LocationText><AppName>a</AppName>"
-                 "<EXEPath>bin/e</EXEPath><ShortcutPath>S/T</ShortcutPath>"
-                 "<Caption>second</Caption></s>\n");
+    medium.Write("config.xml", test_fixtures::ConfigDocument({{"Caption", "c ✓"},
+                                                              {"WelcomeText", "w<![CDATA[ <b> ]]>"},
+                                                              {"LicenseText", "  l\n"},
+                                                              {"LocationText", "o<!-- no -->n"},
+                                                              {"AppName", "a"},
+                                                              {"EXEPath", "bin/e"},
+                                                              {"ShortcutPath", "S/T"},
+                                                              {"Caption", "second"}}));
     const MediumConfigLoad load = medium.Load();
     ASSERT_FALSE(load.refusal);
     const MediumConfig& c = load.config;

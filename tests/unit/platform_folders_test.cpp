@@ -52,18 +52,21 @@ TEST(ProgramFiles, OptWhenWritableElseTheHomeFolder) {
         EXPECT_EQ(ProgramFilesFolder(), "/opt");
     }
     // Someone who may not write to /opt gets a folder of their own.
-    const int status = RunAsNobody([] {
-        if (access("/opt", W_OK) == 0) return 2;
+    const char* const mayWrite = "everyone may write to /opt here";
+    const std::string report = AsNobody([&] {
+        if (access("/opt", W_OK) == 0) return std::string(mayWrite);
         ScopedEnv home("HOME", "/home/someone/");
-        if (ProgramFilesFolder() != "/home/someone/.local/opt") return 1;
+        std::string found =
+            Differs("with a HOME", ProgramFilesFolder(), wxString("/home/someone/.local/opt"));
         for (const Env& unusable : {kUnset, Env(""), Env("relative")}) {
             ScopedEnv noHome("HOME", unusable);
-            if (!ProgramFilesFolder().empty()) return 1;
+            found +=
+                Differs("HOME " + unusable.value_or("unset"), ProgramFilesFolder(), wxString());
         }
-        return 0;
+        return found;
     });
-    if (status == 2) GTEST_SKIP() << "everyone may write to /opt here";
-    EXPECT_EQ(status, 0);
+    if (report == mayWrite) GTEST_SKIP() << mayWrite;
+    EXPECT_EQ(report, "");
 }
 
 TEST(Folders, MakeFolderCreatesOneLevelOnly) {

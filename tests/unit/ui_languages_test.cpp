@@ -4,9 +4,12 @@
 
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "scoped_env.h"
 
 namespace {
 
@@ -14,33 +17,20 @@ std::vector<wxString> Strings(std::initializer_list<const char*> items) {
     return std::vector<wxString>(items.begin(), items.end());
 }
 
-// Sets the locale variables for one case and puts the old values back.
+// Sets the locale variables for one case, the others unset, and puts the
+// old values back.
 class LocaleVariables {
   public:
     explicit LocaleVariables(const std::map<std::string, std::string>& values) {
         for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
-            const char* old = std::getenv(name);
-            m_saved[name] = old ? std::optional<std::string>(old) : std::nullopt;
             const auto it = values.find(name);
-            if (it == values.end()) {
-                unsetenv(name);
-            } else {
-                setenv(name, it->second.c_str(), 1);
-            }
-        }
-    }
-    ~LocaleVariables() {
-        for (const auto& [name, value] : m_saved) {
-            if (value) {
-                setenv(name.c_str(), value->c_str(), 1);
-            } else {
-                unsetenv(name.c_str());
-            }
+            m_guards.push_back(std::make_unique<test_fixtures::ScopedEnv>(
+                name, it == values.end() ? std::nullopt : std::optional<std::string>(it->second)));
         }
     }
 
   private:
-    std::map<std::string, std::optional<std::string>> m_saved;
+    std::vector<std::unique_ptr<test_fixtures::ScopedEnv>> m_guards;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "install/ostrel_copier.h"
 #include "platform/folders.h"
 #include "platform/path_separator.h"
+#include "system/temporary_name.h"
 #include "windows_fixtures.h"
 
 using namespace windows_test;
@@ -22,7 +23,7 @@ std::vector<std::string> Listed(const fs::path& root, std::vector<ListingError>*
 
 bool NoTemporaryFiles(const fs::path& root) {
     for (const std::string& entry : TreeOf(root)) {
-        if (entry.find(".ostrel-") != std::string::npos) return false;
+        if (IsTemporaryName(fs::u8path(entry).filename().wstring())) return false;
     }
     return true;
 }
@@ -126,8 +127,11 @@ TEST(FileCopy, ReplacesWholeFilesAndLosesNone) {
          Error::System(Operation::Open, ERROR_FILE_NOT_FOUND)},
         {"folder in place of the target", tmp / "elsewhere\\a folder", tmp.path(),
          Error::System(Operation::Place, ERROR_ALREADY_EXISTS)},
-        {"target folder missing", tmp / "target", tmp / "no folder",
+        {"target folder missing", tmp / "target", tmp / "no folder\\below",
          Error::System(Operation::Open, ERROR_PATH_NOT_FOUND)},
+        // The system's own code, not a "not found" in its place.
+        {"a file in place of the target folder", tmp / "target", tmp / "elsewhere\\a folder",
+         Error::System(Operation::Open, ERROR_DIRECTORY)},
     };
     for (const auto& c : failures) {
         EXPECT_EQ(CopyFileInto(c.file, c.folder), c.error) << c.name;

@@ -263,8 +263,9 @@ TreeCopy::TreeCopy(const wxString& source, const wxString& target)
     : m_state(std::make_unique<State>()) {
     m_state->source = FolderPath(source);
     m_state->target = FolderPath(target);
-    if (FolderError(m_state->source) != 0) m_state->sourceError = ERROR_PATH_NOT_FOUND;
-    if (FolderError(m_state->target) != 0) m_state->targetError = ERROR_PATH_NOT_FOUND;
+    // The system's own code travels up: access denied is not "not found".
+    m_state->sourceError = FolderError(m_state->source);
+    m_state->targetError = FolderError(m_state->target);
 }
 
 TreeCopy::~TreeCopy() = default;

@@ -1,12 +1,22 @@
 #include "platform/start_program.h"
 
-#include <wx/utils.h>
+#include <windows.h>
 
 #include "windows/wide_paths.h"
 
 // Wide, so that no character of the path passes through the ANSI code page.
-bool StartProgram(const wxString& path) {
-    const std::wstring wide = ToWide(path);
-    const wchar_t* const argv[] = {wide.c_str(), nullptr};
-    return wxExecute(argv, wxEXEC_ASYNC) != 0;
+// A Windows path holds no quote, so quoting it makes it one argument.
+Error StartProgram(const wxString& path) {
+    const std::wstring program = ToWide(path);
+    std::wstring commandLine = L"\"" + program + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &process)) {
+        return Error::System(Error::Operation::Start, static_cast<long>(GetLastError()));
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return Error();
 }
