@@ -20,6 +20,7 @@ import tempfile
 import time
 import xml.etree.ElementTree as ElementTree
 
+import disc_bench
 from person import BARE_WAY, Person, SessionBus, wait_for_window, xdotool
 
 MIB = 1024 * 1024
@@ -695,9 +696,14 @@ def main():
     parser.add_argument("--before", help="an earlier build of ostrel, run beside this one in "
                         "the Finish to end box rows")
     parser.add_argument("--only", default="", help="comma-separated subset: "
-                        "small,mid,large,sparse,walk,medium,startup,memory, and the Finish to "
+                        "small,mid,large,sparse,walk,medium,startup,memory, the Finish to "
                         "end box rows finish-small,finish-mid,finish-large,finish-sparse,"
-                        "finish-fixed (finish: all five)")
+                        "finish-fixed (finish: all five), and disc (from a modelled drive)")
+    parser.add_argument("--disc-cases", default="", help="the disc rows to run, as "
+                        "medium:maker:drive,... (media app, mib, small; makers xorriso, "
+                        "genisoimage; drives dvd, cd, usb); default: all of disc_bench's")
+    parser.add_argument("--disc-scale", type=float, default=1.0, help="wall seconds per "
+                        "second of the modelled drive (below 1 runs the disc rows faster)")
     args = parser.parse_args()
 
     build = os.path.abspath(args.build)
@@ -720,11 +726,13 @@ def main():
         sys.exit("no X display")
     finish_rows = {"finish-small", "finish-mid", "finish-large", "finish-sparse", "finish-fixed"}
     selected = set(filter(None, args.only.split(","))) or {
-        "small", "mid", "large", "sparse", "walk", "medium", "startup", "memory", *finish_rows}
+        "small", "mid", "large", "sparse", "walk", "medium", "startup", "memory", "disc",
+        *finish_rows}
     if "finish" in selected:
         selected |= finish_rows
 
     work = tempfile.mkdtemp(prefix="ostrel-bench-", dir=args.tmp)
+    disc_lines = []
     report = Report()
     # A private session bus, on which the accessibility bus is started the
     # first time a program asks for it, as in a desktop session.
@@ -838,6 +846,17 @@ def main():
             attempt(report, "peak memory, 100,000 empty files", bench_memory, report, programs,
                     medium, big_medium, scratch, 3)
             remove(big_medium)
+        if "disc" in selected:
+            cases = [tuple(case.split(":")) for case in args.disc_cases.split(",") if case]
+            sample = {"medium": medium, "title": caption_of(medium),
+                      "app_name": app_name_of(medium)}
+            try:
+                disc_lines = disc_bench.run(programs, person, sample, os.path.join(work, "disc"),
+                                            args.runs, args.disc_scale, cases or None)
+            except Exception as error:
+                log(f"  disc rows: FAILED: {error}")
+                disc_lines = [f"disc rows FAILED: {error}"]
+                report.failed = True
     finally:
         bus.stop()
         shutil.rmtree(work, ignore_errors=True)
@@ -850,6 +869,12 @@ def main():
     print()
     print("Where the time and memory go (medians of the same runs):")
     report.bounds.print(sys.stdout)
+    if disc_lines:
+        print()
+        print(f"From a disc through the drive model (medians of {args.runs}; seconds of the "
+              f"modelled drive, scale {args.disc_scale}):")
+        for line in disc_lines:
+            print(line)
     if report.failed:
         sys.exit(1)
 

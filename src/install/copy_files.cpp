@@ -3,9 +3,12 @@
 #include "install/copy_gate.h"
 #include "install/copy_pool.h"
 #include "install/ostrel_copier.h"
+#include "install/read_policy.h"
+#include "platform/disc_order.h"
 #include "platform/fault_kinds.h"
 #include "platform/file_copy.h"
 #include "platform/file_listing.h"
+#include "platform/medium_device.h"
 
 namespace {
 CopyGate::Answer GateAnswer(ReadAnswer answer) {
@@ -44,7 +47,14 @@ InstallOutcome OstrelCopier::CopyFiles(wxString source, wxString destination,
             failures.push_back({destination, error});
         }
         if (count > 0) {
-            CopyPool pool(files, tree, workers > 0 ? workers : CopyPool::DefaultWorkers(), gate);
+            const ReadPolicy policy = ChooseReadPolicy(ProbeMediumDevice(source));
+            std::vector<std::size_t> order;
+            if (policy.order == ReadPolicy::Order::Disc) order = DiscOrder(source, files);
+            if (workers <= 0) {
+                workers =
+                    policy.readers == ReadPolicy::Readers::One ? 1 : CopyPool::DefaultWorkers();
+            }
+            CopyPool pool(files, tree, workers, gate, std::move(order));
             // This thread keeps the progress dialog served and answers the
             // workers' questions while they copy.
             while (!pool.WaitFor(CopyObserver::kProgressInterval)) {

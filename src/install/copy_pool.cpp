@@ -6,29 +6,66 @@ namespace {
 // Two workers used both cores of the machines this was measured on; four
 // gained nothing over two.
 constexpr unsigned kMaxWorkers = 2;
+// Folders kept open by each worker: a disc's order hops between a folder
+// and its subfolders and back.
+constexpr std::size_t kOpenFolders = 4;
 }  // namespace
+
+// A worker's few most recently used folders, opened once the first file is
+// claimed in them: a worker that only finds a run finished opens nothing.
+class CopyPool::OpenFolders {
+  public:
+    explicit OpenFolders(TreeCopy& tree, const FileList& files) : m_tree(tree), m_files(files) {}
+
+    FolderCopy& Get(std::size_t folder) {
+        for (std::size_t i = 0; i < m_open.size(); ++i) {
+            if (m_open[i].first == folder) {
+                std::rotate(m_open.begin(), m_open.begin() + static_cast<std::ptrdiff_t>(i),
+                            m_open.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+                return *m_open.front().second;
+            }
+        }
+        if (m_open.size() == kOpenFolders) m_open.pop_back();
+        m_open.emplace(m_open.begin(), folder,
+                       std::make_unique<FolderCopy>(m_tree, m_files.FolderPath(folder)));
+        return *m_open.front().second;
+    }
+
+  private:
+    TreeCopy& m_tree;
+    const FileList& m_files;
+    std::vector<std::pair<std::size_t, std::unique_ptr<FolderCopy>>> m_open;
+};
 
 int CopyPool::DefaultWorkers() {
     const unsigned cores = std::thread::hardware_concurrency();
     return static_cast<int>(std::max(1u, std::min(kMaxWorkers, cores)));
 }
 
-CopyPool::CopyPool(const FileList& files, TreeCopy& tree, int workers, CopyGate& gate)
-    : m_files(files), m_tree(tree), m_gate(gate), m_folderErrors(files.FolderCount()) {
-    // One work item per folder that holds files, in listing order.
-    std::vector<std::size_t> folders;
+CopyPool::CopyPool(const FileList& files, TreeCopy& tree, int workers, CopyGate& gate,
+                   std::vector<std::size_t> order)
+    : m_files(files),
+      m_tree(tree),
+      m_gate(gate),
+      m_order(std::move(order)),
+      m_folderErrors(files.FolderCount()) {
+    // The folder of each file; in listing order each folder's files are
+    // one run.
+    std::vector<std::size_t> folderOf(files.Count());
     for (std::size_t f = 0; f < files.FolderCount(); ++f) {
-        if (files.EndFile(f) > files.FirstFile(f)) folders.push_back(f);
+        for (std::size_t i = files.FirstFile(f); i < files.EndFile(f); ++i) folderOf[i] = f;
     }
-    std::sort(folders.begin(), folders.end(), [&](std::size_t a, std::size_t b) {
-        return files.FirstFile(a) < files.FirstFile(b);
-    });
-    m_itemCount = folders.size();
+    std::vector<std::pair<std::size_t, std::size_t>> runs;  // first position, folder
+    for (std::size_t position = 0; position < files.Count(); ++position) {
+        const std::size_t folder = folderOf[FileAt(position)];
+        if (runs.empty() || runs.back().second != folder) runs.emplace_back(position, folder);
+    }
+    m_itemCount = runs.size();
     m_items.reset(new Item[m_itemCount]);
     for (std::size_t i = 0; i < m_itemCount; ++i) {
-        m_items[i].folder = folders[i];
-        m_items[i].end = files.EndFile(folders[i]);
-        m_items[i].next.store(files.FirstFile(folders[i]), std::memory_order_relaxed);
+        m_items[i].folder = runs[i].second;
+        m_items[i].end = i + 1 < m_itemCount ? runs[i + 1].first : files.Count();
+        m_items[i].next.store(runs[i].first, std::memory_order_relaxed);
     }
 
     const std::size_t threads = std::min<std::size_t>(
@@ -66,16 +103,19 @@ void CopyPool::Run(std::size_t worker) {
         m_changed.wait(guard, [this] { return m_foldersReady; });
     }
     WorkerFailures& failures = m_failures[worker];
-    // First a folder of its own at a time...
-    for (;;) {
-        const std::size_t item = m_nextItem.fetch_add(1, std::memory_order_relaxed);
-        if (item >= m_itemCount) break;
-        Work(m_items[item], failures);
-    }
-    // ... then the files left in the folders other workers are copying.
-    for (std::size_t item = 0; item < m_itemCount; ++item) {
-        if (m_items[item].next.load(std::memory_order_relaxed) < m_items[item].end) {
-            Work(m_items[item], failures);
+    {
+        OpenFolders open(m_tree, m_files);
+        // First a run of its own at a time...
+        for (;;) {
+            const std::size_t item = m_nextItem.fetch_add(1, std::memory_order_relaxed);
+            if (item >= m_itemCount) break;
+            Work(m_items[item], failures, open);
+        }
+        // ... then the files left in the runs other workers are copying.
+        for (std::size_t item = 0; item < m_itemCount; ++item) {
+            if (m_items[item].next.load(std::memory_order_relaxed) < m_items[item].end) {
+                Work(m_items[item], failures, open);
+            }
         }
     }
     Finished();
@@ -105,19 +145,16 @@ void CopyPool::MakeFolders() {
     m_changed.notify_all();
 }
 
-void CopyPool::Work(Item& item, WorkerFailures& failures) {
+void CopyPool::Work(Item& item, WorkerFailures& failures, OpenFolders& open) {
     const Error folderError = m_folderErrors[item.folder];
-    std::unique_ptr<FolderCopy> copy;
     for (;;) {
         if (!m_gate.Pass()) break;
-        const std::size_t i = item.next.fetch_add(1, std::memory_order_relaxed);
-        if (i >= item.end) break;
+        const std::size_t position = item.next.fetch_add(1, std::memory_order_relaxed);
+        if (position >= item.end) break;
+        const std::size_t i = FileAt(position);
         Error error = folderError;
         if (!error) {
-            // Opened once the first file is claimed: a worker that only
-            // finds the folder finished opens nothing.
-            if (!copy) copy = std::make_unique<FolderCopy>(m_tree, m_files.FolderPath(item.folder));
-            error = m_gate.CopyFile(*copy, m_files.Name(item.folder, i), i);
+            error = m_gate.CopyFile(open.Get(item.folder), m_files.Name(item.folder, i), i);
         }
         if (error) failures.emplace_back(i, error);
         m_done.fetch_add(1, std::memory_order_relaxed);

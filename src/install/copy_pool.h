@@ -14,20 +14,26 @@
 #include "platform/file_copy.h"
 #include "platform/file_list.h"
 
-// Copies listed files with a few worker threads. Every target folder is made
-// once up front; then each worker takes a folder at a time (files made in
-// one folder by two threads wait on each other), and when no folder is left
-// untaken, helps with the files of the folders still being copied, so a
-// folder of a few large files keeps every worker busy too. Workers share
-// only the file counter, the work cursors and the copy's own shared state;
-// each keeps its own failures, merged in listing order at the end.
+// Copies listed files with a few worker threads, in listing order or in an
+// order given (a permutation of the list). Every target folder is made once
+// up front; the order is cut into runs of files of one folder, and each
+// worker takes a run at a time (files made in one folder by two threads
+// wait on each other), and when no run is left untaken, helps with the
+// files of the runs still being copied, so a folder of a few large files
+// keeps every worker busy too. One worker copies strictly in the order.
+// Workers share only the file counter, the work cursors and the copy's own
+// shared state; each keeps its own failures, merged in listing order at the
+// end.
 class CopyPool {
   public:
     // At most this many workers, and never more than the processor has cores.
     static int DefaultWorkers();
 
     // Each file goes through `gate`, which may hold or stop the workers.
-    CopyPool(const FileList& files, TreeCopy& tree, int workers, CopyGate& gate);
+    // `order`: the files' indices in the order to copy them; empty for the
+    // listing order.
+    CopyPool(const FileList& files, TreeCopy& tree, int workers, CopyGate& gate,
+             std::vector<std::size_t> order = {});
     ~CopyPool();
     CopyPool(const CopyPool&) = delete;
     CopyPool& operator=(const CopyPool&) = delete;
@@ -40,21 +46,27 @@ class CopyPool {
     std::vector<std::pair<std::size_t, Error>> Failures();
 
   private:
+    // Positions [next, end) of the order, all in one folder.
     struct Item {
         std::size_t folder;
         std::size_t end;
         std::atomic<std::size_t> next;
     };
     using WorkerFailures = std::vector<std::pair<std::size_t, Error>>;
+    class OpenFolders;
 
     void Run(std::size_t worker);
     void MakeFolders();
-    void Work(Item& item, WorkerFailures& failures);
+    void Work(Item& item, WorkerFailures& failures, OpenFolders& open);
     void Finished();
+    std::size_t FileAt(std::size_t position) const {
+        return m_order.empty() ? position : m_order[position];
+    }
 
     const FileList& m_files;
     TreeCopy& m_tree;
     CopyGate& m_gate;
+    const std::vector<std::size_t> m_order;
     std::unique_ptr<Item[]> m_items;
     std::size_t m_itemCount = 0;
     std::vector<Error> m_folderErrors;

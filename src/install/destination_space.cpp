@@ -14,7 +14,7 @@ SpaceFigures MeasureDestination(const MediumSize& medium, const InstallPlan& pla
     figures.error = volume.error;
     if (volume.error) return figures;
     figures.available = volume.available;
-    figures.required = SpaceRequired(medium, installFolder, volume.blockSize);
+    figures.required = SpaceRequired(medium, volume.blockSize);
     return figures;
 }
 

@@ -33,27 +33,17 @@ std::uint64_t WholeBlocks(std::uint64_t bytes, std::uint64_t blockSize) {
     return (bytes + blockSize - 1) / blockSize * blockSize;
 }
 
-std::uint64_t SpaceRequired(const MediumSize& medium, const wxString& installFolder,
-                            std::uint64_t blockSize) {
+std::uint64_t SpaceRequired(const MediumSize& medium, std::uint64_t blockSize) {
     const FileList& files = medium.Files();
+    // Files of an earlier installation are kept until the new one commits,
+    // so the files they would replace free nothing while it is copied.
     std::uint64_t required = WholeBlocks(1, blockSize) * (files.FolderCount() + kMenuBlocks);
     for (std::size_t i = 0; i < files.Count(); ++i) {
         required += WholeBlocks(medium.Data(i), blockSize);
-    }
-    // Looked at only when there is an earlier installation: most often
-    // there is none, and a typed path costs one look.
-    if (installFolder.empty() || !FolderExists(installFolder)) return required;
-    const wxString folder = WithTrailingSeparator(installFolder);
-    for (std::size_t i = 0; i < files.Count(); ++i) {
-        const FileFacts earlier = LookAtFile(folder + files.Text(i));
-        if (earlier.kind != FileFacts::Kind::Regular) continue;
-        // Never more than the new file needs: the rest of a larger earlier
-        // file is freed only once the new one is in place.
-        required -= std::min(earlier.allocated, WholeBlocks(medium.Data(i), blockSize));
     }
     return required;
 }
 
 std::uint64_t InstalledSize(const MediumSize& medium) {
-    return SpaceRequired(medium, wxString(), kCommonBlockSize);
+    return SpaceRequired(medium, kCommonBlockSize);
 }

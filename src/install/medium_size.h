@@ -39,12 +39,11 @@ class MediumSize {
 // `bytes` as a volume that allocates in blocks of `blockSize` stores them.
 std::uint64_t WholeBlocks(std::uint64_t bytes, std::uint64_t blockSize);
 
-// What installing the medium into `installFolder` takes on a volume of
-// blocks of `blockSize`: each file in whole blocks, a block for each
-// folder, a few for the menu entries, less what the files it replaces in
-// an earlier installation there already take.
-std::uint64_t SpaceRequired(const MediumSize& medium, const wxString& installFolder,
-                            std::uint64_t blockSize);
+// What installing the medium takes on a volume of blocks of `blockSize`:
+// each file in whole blocks, a block for each folder, a few for the menu
+// entries. An earlier installation's files stay until the commit, so they
+// take nothing off.
+std::uint64_t SpaceRequired(const MediumSize& medium, std::uint64_t blockSize);
 
 // The same on a volume of 4 KiB blocks, with nothing to replace: what the
 // medium's publisher is told.

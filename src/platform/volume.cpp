@@ -41,14 +41,22 @@ wxString DeepestExistingFolder(const wxString& path) {
 VolumeFacts AskVolume(const wxString& folder) { return AskNativeVolume(SystemPath(folder)); }
 
 Error TryWritingIn(const wxString& folder) {
-    NativeString base = SystemPath(folder);
+    const NativeString target = SystemPath(folder);
+    NativeString base = target;
     if (base.empty() || base.back() != kNativeSeparator) base += kNativeSeparator;
+    // The folder may hold an earlier installation, which a cancelled one
+    // must leave exactly as it was: its times too.
+    const FolderTimes times = ReadFolderTimes(target);
     // A name already taken is tried again; any other failure is the answer.
     Error error;
     for (int attempt = 0; attempt < 16; ++attempt) {
         const NativeString probe = base + TemporaryName();
         error = MakeFolderLevel(probe);
-        if (!error) return RemoveFolderLevel(probe);
+        if (!error) {
+            error = RemoveFolderLevel(probe);
+            PutFolderTimesBack(target, times);
+            return error;
+        }
         if (!error.Is(kAlreadyExistsCode)) return error;
     }
     return error;

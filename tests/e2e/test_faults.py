@@ -219,7 +219,10 @@ def test_a_medium_put_back_after_it_vanished_is_read_again(fuse_medium, user, os
     finish_into(run, wizard, destination)
 
     box, text = read_error_box(run, wizard, m, "")
-    assert "Transport endpoint is not connected" in text, text
+    # The kernel says one or the other, by whether a read was under way
+    # when the medium went.
+    assert ("Transport endpoint is not connected" in text
+            or "Software caused connection abort" in text), text
     # The person puts the medium back at the same place.
     m.unmount()
     m.rules({})

@@ -2,6 +2,7 @@
 // real files and real small file systems.
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine_fixtures.h"
@@ -35,10 +36,10 @@ TEST(Space, EachFileTakesWholeBlocksAndFoldersAndMenuEntriesAMargin) {
     WriteMedium(tmp.path() / "medium");
     const MediumSize medium(Wx(tmp.path() / "medium"));
     ASSERT_EQ(medium.Files().Count(), 4u);
-    EXPECT_EQ(SpaceRequired(medium, Wx(tmp.path() / "nowhere"), kBlock), kMediumNeeds);
+    EXPECT_EQ(SpaceRequired(medium, kBlock), kMediumNeeds);
     EXPECT_EQ(InstalledSize(medium), kMediumNeeds);
     // Larger blocks: the one-byte file takes a whole one too.
-    EXPECT_EQ(SpaceRequired(medium, wxString(), 65536), (1 + 1 + 1 + 2 + 8) * 65536u);
+    EXPECT_EQ(SpaceRequired(medium, 65536), (1 + 1 + 1 + 2 + 8) * 65536u);
 }
 
 // A sparse file takes what it holds in data: the copy keeps its holes.
@@ -60,25 +61,22 @@ TEST(Space, ASparseFileCountsItsAllocatedBlocks) {
     const MediumSize medium(Wx(tmp.path() / "medium"));
     EXPECT_EQ(medium.Size(0), 64u << 20);
     EXPECT_EQ(medium.Data(0), static_cast<std::uint64_t>(st.st_blocks) * 512);
-    EXPECT_LT(SpaceRequired(medium, wxString(), kBlock), 1u << 20);
+    EXPECT_LT(SpaceRequired(medium, kBlock), 1u << 20);
 }
 
-// Files the installation replaces already take their space; other files
-// of the earlier installation do not count, nor more than a new file needs.
-TEST(Space, AnEarlierInstallationReducesTheNeed) {
+// An earlier installation is kept whole until the new one commits: the
+// files it would replace take nothing off the need.
+TEST(Space, AnEarlierInstallationTakesNothingOffTheNeed) {
     TempFolder tmp;
     WriteMedium(tmp.path() / "medium");
     WriteFile(tmp.path() / "medium" / "big", std::string(10 * kBlock, 'n'));
     const MediumSize medium(Wx(tmp.path() / "medium"));
     const fs::path installed = tmp.path() / "dest" / "App";
-    const std::uint64_t fresh = SpaceRequired(medium, Wx(installed), kBlock);
+    const std::uint64_t fresh = SpaceRequired(medium, kBlock);
     EXPECT_EQ(fresh, kMediumNeeds + 10 * kBlock);
 
-    WriteFile(installed / "data" / "a byte more", std::string(kBlock + 1, 'o'));  // 2 blocks
-    WriteFile(installed / "big", std::string(3 * kBlock, 'o'));                   // smaller
-    WriteFile(installed / "one byte", std::string(50 * kBlock, 'o'));             // larger
-    WriteFile(installed / "unrelated", std::string(20 * kBlock, 'o'));
-    EXPECT_EQ(SpaceRequired(medium, Wx(installed), kBlock), fresh - (2 + 3 + 1) * kBlock);
+    WriteFile(installed / "data" / "a byte more", std::string(kBlock + 1, 'o'));
+    WriteFile(installed / "big", std::string(3 * kBlock, 'o'));
 
     // The page asks with the chosen folder and the application's name.
     const VolumeFacts volume = AskVolume(Wx(tmp.path()));
@@ -88,7 +86,7 @@ TEST(Space, AnEarlierInstallationReducesTheNeed) {
     plan.appName = "App";
     const SpaceFigures figures = MeasureDestination(medium, plan);
     EXPECT_EQ(figures.folder, Wx(installed));
-    EXPECT_EQ(figures.required, SpaceRequired(medium, Wx(installed), volume.blockSize));
+    EXPECT_EQ(figures.required, SpaceRequired(medium, volume.blockSize));
 }
 
 TEST(Space, TheDeepestExistingFolderAnswersForAPath) {
@@ -134,8 +132,14 @@ TEST(Space, AMountPointAnswersForItsOwnVolume) {
     EXPECT_EQ(volume.available, 5u << 20);
     EXPECT_EQ(volume.blockSize, static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE)));
 
+    struct stat before {};
+    ASSERT_EQ(stat((tmp.path() / "small").c_str(), &before), 0);
     EXPECT_FALSE(TryWritingIn(Wx(tmp.path() / "small")));
     EXPECT_TRUE(TreeOf(tmp.path() / "small").empty()) << "the probe was left behind";
+    struct stat after {};
+    ASSERT_EQ(stat((tmp.path() / "small").c_str(), &after), 0);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec) << "the probe changed the folder";
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec) << "the probe changed the folder";
     EXPECT_EQ(TryWritingIn(Wx(tmp.path() / "read-only")),
               Error::System(Error::Operation::MakeFolder, EROFS));
     EXPECT_EQ(TryWritingIn(Wx(tmp.path() / "missing")),

@@ -6,6 +6,7 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/error.h"
 #include "platform/native_string.h"
@@ -25,6 +26,16 @@ Error MakeFolderLevel(const NativeString& path);
 
 // Removes the empty folder `path`.
 Error RemoveFolderLevel(const NativeString& path);
+
+// A folder's last access and change times, kept so that a probe that makes
+// and removes an entry there can put them back and leave no trace.
+struct FolderTimes {
+    bool known = false;
+    std::int64_t access[2] = {0, 0};  // the system's own units
+    std::int64_t modified[2] = {0, 0};
+};
+FolderTimes ReadFolderTimes(const NativeString& path);
+void PutFolderTimesBack(const NativeString& path, const FolderTimes& times);
 
 // The system's codes for these failures.
 extern const long kAlreadyExistsCode;

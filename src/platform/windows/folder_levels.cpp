@@ -42,3 +42,48 @@ Error RemoveFolderLevel(const NativeString& path) {
     if (RemoveDirectoryW(path.c_str())) return {};
     return Error::System(Error::Operation::MakeFolder, static_cast<long>(GetLastError()));
 }
+
+namespace {
+HANDLE OpenFolderForTimes(const NativeString& path, DWORD access) {
+    return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+std::int64_t Ticks(const FILETIME& time) {
+    return static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
+                                     time.dwLowDateTime);
+}
+
+FILETIME FromTicks(std::int64_t ticks) {
+    const auto value = static_cast<std::uint64_t>(ticks);
+    FILETIME time;
+    time.dwLowDateTime = static_cast<DWORD>(value & 0xffffffffu);
+    time.dwHighDateTime = static_cast<DWORD>(value >> 32);
+    return time;
+}
+}  // namespace
+
+FolderTimes ReadFolderTimes(const NativeString& path) {
+    FolderTimes times;
+    const HANDLE folder = OpenFolderForTimes(path, FILE_READ_ATTRIBUTES);
+    if (folder == INVALID_HANDLE_VALUE) return times;
+    FILETIME access;
+    FILETIME written;
+    if (GetFileTime(folder, nullptr, &access, &written)) {
+        times.known = true;
+        times.access[0] = Ticks(access);
+        times.modified[0] = Ticks(written);
+    }
+    CloseHandle(folder);
+    return times;
+}
+
+void PutFolderTimesBack(const NativeString& path, const FolderTimes& times) {
+    if (!times.known) return;
+    const HANDLE folder = OpenFolderForTimes(path, FILE_WRITE_ATTRIBUTES);
+    if (folder == INVALID_HANDLE_VALUE) return;
+    const FILETIME access = FromTicks(times.access[0]);
+    const FILETIME written = FromTicks(times.modified[0]);
+    SetFileTime(folder, nullptr, &access, &written);
+    CloseHandle(folder);
+}

@@ -1,0 +1,86 @@
+#include <fcntl.h>
+#include <linux/fiemap.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+
+#include <cstring>
+
+#include "posix/descriptor.h"
+#include "posix/file_system_text.h"
+#include "system/disc_layout.h"
+
+namespace {
+
+enum class Method { Extents, Blocks, None };
+
+// The query and room for one extent after it, as the call wants them.
+union OneExtent {
+    alignas(fiemap) unsigned char bytes[sizeof(fiemap) + sizeof(fiemap_extent)];
+    fiemap map;
+};
+
+// The file's first physical address by `method`: kNoAddress when it has
+// no data there; false when the method does not work on this file.
+bool AddressOf(int fd, Method method, std::uint64_t& address) {
+    address = kNoAddress;
+    if (method == Method::Extents) {
+        OneExtent query;
+        std::memset(&query, 0, sizeof query);
+        query.map.fm_length = FIEMAP_MAX_OFFSET;
+        query.map.fm_extent_count = 1;
+        if (ioctl(fd, FS_IOC_FIEMAP, &query.map) != 0) return false;
+        fiemap_extent extent;
+        std::memcpy(&extent, query.bytes + sizeof(fiemap), sizeof extent);
+        if (query.map.fm_mapped_extents > 0 &&
+            !(extent.fe_flags & (FIEMAP_EXTENT_UNKNOWN | FIEMAP_EXTENT_DATA_INLINE))) {
+            address = extent.fe_physical;
+        }
+        return true;
+    }
+    // Only the block of the first data; the system asks for the right to
+    // read the raw device, which an ordinary user lacks.
+    int block = 0;
+    if (ioctl(fd, FIBMAP, &block) != 0) return false;
+    if (block != 0) address = static_cast<std::uint64_t>(static_cast<unsigned>(block));
+    return true;
+}
+
+}  // namespace
+
+bool PhysicalAddresses(const wxString& root, const FileList& files,
+                       std::vector<std::uint64_t>& addresses) {
+    const Descriptor top(
+        open(ToFileSystem(root).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY));
+    if (top.get() < 0) return false;
+    std::vector<std::uint64_t> found(files.Count(), kNoAddress);
+    // The method is the first that gives a file an address. Some file
+    // systems answer every file without one (FUSE's FIBMAP answers 0): when
+    // the first files give none, the medium is taken to tell none.
+    constexpr std::size_t kFilesToTry = 16;
+    Method method = Method::None;
+    bool extents = true, blocks = true;
+    std::size_t tried = 0;
+    for (std::size_t i = 0; i < files.Count(); ++i) {
+        const std::string path(files.Native(i));
+        const Descriptor file(openat(top.get(), path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+        if (file.get() < 0) continue;
+        if (method != Method::None) {
+            if (!AddressOf(file.get(), method, found[i])) found[i] = kNoAddress;
+            continue;
+        }
+        if (extents && !AddressOf(file.get(), Method::Extents, found[i])) extents = false;
+        if (found[i] != kNoAddress) {
+            method = Method::Extents;
+            continue;
+        }
+        if (blocks && !AddressOf(file.get(), Method::Blocks, found[i])) blocks = false;
+        if (found[i] != kNoAddress) {
+            method = Method::Blocks;
+            continue;
+        }
+        if ((!extents && !blocks) || ++tried == kFilesToTry) return false;
+    }
+    if (method == Method::None) return false;
+    addresses = std::move(found);
+    return true;
+}

@@ -1,0 +1,212 @@
+#include <dirent.h>
+
+#include <fstream>
+#include <map>
+
+#include "engine_fixtures.h"
+#include "install/copy_gate.h"
+#include "install/copy_pool.h"
+#include "install/read_policy.h"
+#include "platform/disc_order.h"
+#include "platform/file_listing.h"
+#include "platform/medium_device.h"
+
+using namespace engine_test;
+
+namespace {
+
+using Order = ReadPolicy::Order;
+using Readers = ReadPolicy::Readers;
+
+// An ext4 file system in an image on a loop device, mounted at `where`, for
+// as long as the object lives: a medium whose files have physical addresses
+// and whose device says whether it seeks.
+class Ext4Loop {
+  public:
+    Ext4Loop(const fs::path& image, const fs::path& where) : m_where(where) {
+        if (getuid() != 0) {
+            m_why = "mounting needs root";
+            return;
+        }
+        fs::create_directories(where);
+        const auto [made, madeOutput] =
+            RunShell("truncate -s 32M " + Quoted(image) + " && mkfs.ext4 -q " + Quoted(image));
+        if (made != 0) {
+            m_why = "cannot make an ext4 image: " + madeOutput;
+            return;
+        }
+        const auto [looped, device] = RunShell("losetup -f --show " + Quoted(image));
+        if (looped != 0) {
+            m_why = "no loop device: " + device;
+            return;
+        }
+        m_device = device.substr(0, device.find('\n'));
+        const auto [mounted, output] =
+            RunShell("mount -t ext4 " + Quoted(m_device) + " " + Quoted(where));
+        m_mounted = mounted == 0;
+        if (!m_mounted) m_why = "cannot mount ext4 from a loop device: " + output;
+    }
+    ~Ext4Loop() {
+        if (m_mounted) RunShell("umount " + Quoted(m_where));
+        if (!m_device.empty()) RunShell("losetup -d " + Quoted(m_device));
+    }
+    Ext4Loop(const Ext4Loop&) = delete;
+    Ext4Loop& operator=(const Ext4Loop&) = delete;
+
+    bool mounted() const { return m_mounted; }
+    const std::string& why() const { return m_why; }
+    // Says whether the device seeks, as a disk's driver would.
+    bool SetRotational(bool rotational) const {
+        std::ofstream flag("/sys/block/" + fs::path(m_device).filename().string() +
+                           "/queue/rotational");
+        flag << (rotational ? "1" : "0");
+        flag.close();
+        return static_cast<bool>(flag);
+    }
+
+  private:
+    fs::path m_where;
+    std::string m_device;
+    bool m_mounted = false;
+    std::string m_why;
+};
+
+// Writes the files in the order given, each on the disk before the next:
+// ext4 gives a fresh file system's files their blocks in that order.
+void WriteInOrder(const fs::path& root, const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        WriteFile(root / name, std::string(20000, name[0]));
+        RunShell("sync " + Quoted(root / name));
+    }
+}
+
+std::vector<std::string> Paths(const FileList& files, const std::vector<std::size_t>& order) {
+    std::vector<std::string> paths;
+    for (std::size_t i : order) paths.push_back(std::string(files.Text(i).utf8_str()));
+    return paths;
+}
+
+// Each folder's entries as readdir gives them, a subfolder's files in the
+// subfolder's place.
+void ReaddirOrder(const fs::path& root, const std::string& prefix,
+                  std::vector<std::string>& paths) {
+    DIR* dir = opendir((root / prefix).c_str());
+    ASSERT_NE(dir, nullptr);
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        if (fs::is_directory(root / prefix / name)) {
+            ReaddirOrder(root, prefix + name + "/", paths);
+        } else {
+            paths.push_back(prefix + name);
+        }
+    }
+    closedir(dir);
+}
+
+}  // namespace
+
+TEST(DiscOrder, FollowsPhysicalAddressesWhereTheFileSystemGivesThem) {
+    TempFolder tmp;
+    const Ext4Loop disk(tmp / "ext4.img", tmp / "medium");
+    if (!disk.mounted()) GTEST_SKIP() << disk.why();
+    const fs::path medium = tmp / "medium";
+    fs::create_directories(medium / "sub");
+    // Listed as sub/c, sub/z, a, b, empty (subfolders first); written
+    // otherwise.
+    WriteInOrder(medium, {"sub/z", "b", "a", "sub/c"});
+    WriteFile(medium / "empty", "");
+
+    FileList files;
+    ListFiles(WxFolder(medium), files);
+    const std::vector<std::string> order = Paths(files, DiscOrder(WxFolder(medium), files));
+    // The empty file has no blocks: it stays behind the file listed before it.
+    EXPECT_EQ(order, (std::vector<std::string>{"sub/z", "b", "empty", "a", "sub/c"}));
+
+    // The same medium on a spinning disk, and on one that does not seek.
+    ASSERT_TRUE(disk.SetRotational(true));
+    MediumDevice device = ProbeMediumDevice(WxFolder(medium / "sub"));
+    EXPECT_TRUE(device.rotational);
+    EXPECT_FALSE(device.optical);
+    EXPECT_TRUE(ChooseReadPolicy(device) == (ReadPolicy{Order::Disc, Readers::Pool}));
+    ASSERT_TRUE(disk.SetRotational(false));
+    device = ProbeMediumDevice(WxFolder(medium));
+    EXPECT_FALSE(device.rotational);
+    EXPECT_FALSE(device.optical);
+    EXPECT_TRUE(ChooseReadPolicy(device) == ReadPolicy{});
+}
+
+TEST(DiscOrder, WithoutAddressesKeepsEachFolderOwnOrderWithSubfoldersInPlace) {
+    // tmpfs gives no addresses and no device.
+    TempFolder tmp;
+    const SmallTmpfs memory(tmp / "medium", "4M");
+    if (!memory.mounted()) GTEST_SKIP() << memory.why();
+    const fs::path medium = tmp / "medium";
+    for (const char* name : {"m", "b/x", "b/deep/y", "z", "a", ".hidden", "c/w"}) {
+        WriteFile(medium / name, name);
+    }
+    FileList files;
+    ListFiles(WxFolder(medium), files);
+
+    std::vector<std::string> expected;
+    ReaddirOrder(medium, "", expected);
+    expected.erase(std::find(expected.begin(), expected.end(), ".hidden"));
+    EXPECT_EQ(Paths(files, DiscOrder(WxFolder(medium), files)), expected);
+    // The walk's order is not it: there subfolders come first.
+    EXPECT_NE(Paths(files, DiscOrder(WxFolder(medium), files))[0], "b/deep/y");
+
+    const MediumDevice device = ProbeMediumDevice(WxFolder(medium));
+    EXPECT_FALSE(device.optical);
+    EXPECT_FALSE(device.rotational);
+    EXPECT_TRUE(ChooseReadPolicy(device) == ReadPolicy{});
+}
+
+TEST(CopyPool, CopiesInAGivenOrderEveryFileWholeWithFailuresInListingOrder) {
+    TempFolder tmp;
+    const fs::path src = tmp / "src";
+    const fs::path dest = tmp / "dest";
+    // Runs that hop between a folder and its subfolder and back.
+    for (const char* name : {"a1", "a2", "sub/b1", "sub/b2", "a3", "sub/deep/c1", "a4"}) {
+        WriteFile(src / name, std::string(3000, name[0]) + name);
+    }
+    fs::create_directories(dest);
+    // A file of that name is a folder in the target: its copy fails.
+    fs::create_directories(dest / "a2" / "in the way");
+    FileList files;
+    ListFiles(WxFolder(src), files);
+    std::vector<std::size_t> order(files.Count());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = order.size() - 1 - i;
+    for (int workers : {1, 2}) {
+        TreeCopy tree(WxFolder(src), WxFolder(dest));
+        CopyGate gate;
+        CopyPool pool(files, tree, workers, gate, order);
+        while (!pool.WaitFor(std::chrono::milliseconds(100))) {
+        }
+        EXPECT_EQ(pool.Done(), static_cast<int>(files.Count()));
+        const auto failures = pool.Failures();
+        std::vector<std::pair<NativeString, Error>> unnamed;
+        EXPECT_FALSE(tree.Commit(unnamed));
+        EXPECT_TRUE(unnamed.empty());
+        ASSERT_EQ(failures.size(), 1u) << workers;
+        EXPECT_EQ(files.Text(failures[0].first), "a2");
+        for (const char* name : {"a1", "sub/b1", "sub/b2", "a3", "sub/deep/c1", "a4"}) {
+            EXPECT_EQ(ReadFile(dest / name), std::string(3000, name[0]) + name) << name;
+        }
+    }
+}
+
+TEST(DiscOrder, AFileSystemThatAnswersWithoutAddressesGetsItsDirectoryOrder) {
+    // exFAT through FUSE answers the block query with no block at all.
+    TempFolder tmp;
+    const FuseExfat exfat(tmp / "exfat.img", tmp / "medium");
+    if (!exfat.mounted()) GTEST_SKIP() << exfat.why();
+    const fs::path medium = tmp / "medium";
+    for (const char* name : {"z", "sub/y", "a"}) WriteFile(medium / name, std::string(5000, 'x'));
+    FileList files;
+    ListFiles(WxFolder(medium), files);
+
+    std::vector<std::string> expected;
+    ReaddirOrder(medium, "", expected);
+    EXPECT_EQ(Paths(files, DiscOrder(WxFolder(medium), files)), expected);
+    EXPECT_NE(expected, (std::vector<std::string>{"sub/y", "a", "z"})) << "the listing's order";
+}
