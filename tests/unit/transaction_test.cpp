@@ -2,6 +2,7 @@
 // leaves the destination as it was (or, killed after its commit point, as
 // the new version), never a mixture.
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
