@@ -5,6 +5,7 @@
 #include <sys/un.h>
 #include <wx/log.h>
 
+#include <algorithm>
 #include <map>
 
 #include "engine_fixtures.h"
@@ -397,8 +398,8 @@ TEST(CopyFiles, ATreeDeeperThanThePathLimitInstallsCompletely) {
     RunShell("rm -rf " + Quoted(src) + " " + Quoted(dest));
 }
 
-// Two files of the medium that reach one target file: the first stays, the
-// second is a failure, never a silent replacement. Here through a folder link
+// Two files of the medium that reach one target file: the first copied
+// stays, the other is a failure, never a silent replacement. Here through a folder link
 // in the install folder, on any file system.
 TEST(CopyFiles, ATargetThisCopyAlreadyWroteIsAFailure) {
     TempFolder tmp;
@@ -412,10 +413,15 @@ TEST(CopyFiles, ATargetThisCopyAlreadyWroteIsAFailure) {
     CopyFailures failures;
     OstrelCopier::CopyFiles(WxFolder(src), WxFolder(dest), observer, failures, 1);
 
+    // Which of the two comes first is the walk's (the file system's) order.
     ASSERT_EQ(failures.size(), 1u);
-    EXPECT_EQ(failures[0].path, Wx(dest / "manual/guide"));
     EXPECT_EQ(ErrorText(failures[0].error), "another file of the medium has the same name here");
-    EXPECT_EQ(ReadFile(dest / "manual/guide"), "from docs");
+    if (failures[0].path == Wx(dest / "manual/guide")) {
+        EXPECT_EQ(ReadFile(dest / "manual/guide"), "from docs");
+    } else {
+        EXPECT_EQ(failures[0].path, Wx(dest / "docs/guide"));
+        EXPECT_EQ(ReadFile(dest / "manual/guide"), "from manual");
+    }
 }
 
 // On a case-insensitive target, names that differ only in case are one file:
@@ -443,18 +449,25 @@ TEST(CopyFiles, NamesThatACaseInsensitiveTargetFoldsTogetherAreRecorded) {
         CopyFailures failures;
         OstrelCopier::CopyFiles(WxFolder(src), WxFolder(dest), observer, failures, 1);
 
-        // The later of each pair in listing order: subfolders first, then
-        // names in byte order.
-        EXPECT_EQ(PathsOf(failures),
-                  (std::vector<wxString>{Wx(dest / "docs/Guide.txt"), Wx(dest / "readme"),
-                                         Wx(dest / "émile")}));
+        // One of each pair is installed and the other recorded; which one
+        // comes first is the copy's order (the disc order of the medium).
+        const std::vector<wxString> failed = PathsOf(failures);
+        EXPECT_EQ(failed.size(), 3u);
+        const std::pair<std::string, std::string> pairs[] = {
+            {"README", "readme"}, {"docs/GUIDE.TXT", "docs/Guide.txt"}, {"Émile", "émile"}};
+        for (const auto& [first, second] : pairs) {
+            const bool firstFailed =
+                std::count(failed.begin(), failed.end(), Wx(dest / first)) == 1;
+            const bool secondFailed =
+                std::count(failed.begin(), failed.end(), Wx(dest / second)) == 1;
+            EXPECT_NE(firstFailed, secondFailed) << first;
+            const std::string& kept = firstFailed ? second : first;
+            EXPECT_EQ(ReadFile(dest / first), files.at(kept)) << first;
+        }
         for (const CopyFailure& failure : failures) {
             EXPECT_EQ(ErrorText(failure.error),
                       "another file of the medium has the same name here");
         }
-        EXPECT_EQ(ReadFile(dest / "readme"), "upper");
-        EXPECT_EQ(ReadFile(dest / "docs/guide.txt"), "upper");
-        EXPECT_EQ(ReadFile(dest / "ÉMILE"), "upper");
         EXPECT_EQ(ReadFile(dest / "other"), "new");
         EXPECT_TRUE(TemporaryFilesIn(dest).empty());
     }
