@@ -1,5 +1,8 @@
-// The tree copy through extended paths: each file is copied to a temporary
-// beside its target, which takes the target's name when complete.
+// The tree copy through extended paths, as one transaction: a new target
+// is made under a hidden temporary name and takes its name at the commit;
+// into a target that was there, each new or replaced file and new folder is
+// written beside its target under a temporary name, and the names are given
+// at the commit, after a journal that the next copy completes.
 
 #include "platform/file_copy.h"
 
@@ -7,14 +10,19 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/fault_kinds.h"
+#include "system/folder_levels.h"
 #include "system/folder_tree.h"
 #include "system/temporary_name.h"
 #include "system/written_names.h"
+#include "windows/commit_journal.h"
 #include "windows/folder_levels.h"
+#include "windows/temporaries.h"
 #include "windows/wide_paths.h"
 
 namespace {
@@ -25,6 +33,30 @@ Error SystemError(Operation during, DWORD code) {
     return Error::System(during, static_cast<long>(code));
 }
 Error LastError(Operation during) { return SystemError(during, GetLastError()); }
+
+// A source that cannot be opened for a reason the person may mend (a
+// scratch, the medium gone) is a read failure; one that is not there or
+// not allowed is not.
+Error SourceError(DWORD code) {
+    const Error read = SystemError(Operation::Read, code);
+    return IsMediumFault(read) ? read : SystemError(Operation::Open, code);
+}
+
+// `path` without its trailing separators, but a volume's root keeps its own.
+std::wstring WithoutSeparator(std::wstring path) {
+    while (path.size() > VolumeLength(path) && path.back() == L'\\') path.pop_back();
+    return path;
+}
+
+// Where a file kept from the target until the commit is recorded: a folder
+// that was there before the copy.
+struct Staging {
+    std::mutex& lock;
+    std::vector<StagedName>& names;
+    std::vector<std::wstring>& relatives;
+    const std::wstring& disk;      // the folder's path below the target
+    const std::wstring& relative;  // the same as the medium names it
+};
 
 // A file or folder as the system knows it, whatever name reaches it; false
 // when it cannot be opened.
@@ -45,21 +77,6 @@ bool IdentityOf(const std::wstring& path, FolderIdentity& identity) {
 bool SameFile(const std::wstring& a, const std::wstring& b) {
     FolderIdentity first, second;
     return IdentityOf(a, first) && IdentityOf(b, second) && !(first < second) && !(second < first);
-}
-
-// Removes this installer's temporary files left in `folder` (extended, with
-// a trailing separator) by a copy that was killed.
-void RemoveStaleTemporaries(const std::wstring& folder) {
-    WIN32_FIND_DATAW entry;
-    const HANDLE find = FindFirstFileW((folder + TemporaryPrefix() + L"*").c_str(), &entry);
-    if (find == INVALID_HANDLE_VALUE) return;
-    do {
-        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-            IsTemporaryName(entry.cFileName)) {
-            DeleteFileW((folder + entry.cFileName).c_str());
-        }
-    } while (FindNextFileW(find, &entry));
-    FindClose(find);
 }
 
 // True when `folder` (extended, with a trailing separator) finds a name
@@ -123,7 +140,7 @@ Error CopyData(HANDLE in, HANDLE out, ULONGLONG size) {
         const ULONGLONG left = size - std::min(copied, size);
         const DWORD request = static_cast<DWORD>(std::min<ULONGLONG>(kBuffer, left + 1));
         DWORD got = 0;
-        if (!ReadFile(in, buffer.data(), request, &got, nullptr)) return LastError(Operation::Open);
+        if (!ReadFile(in, buffer.data(), request, &got, nullptr)) return LastError(Operation::Read);
         copied += got;
         if (copied > size) return Error::Own(Operation::Write, Error::Reason::ChangedSize);
         for (DWORD done = 0; done < got;) {
@@ -140,31 +157,32 @@ Error CopyData(HANDLE in, HANDLE out, ULONGLONG size) {
 }
 
 // Copies `source` to `target` (both extended paths): the data goes to a
-// temporary file beside the target, which takes the target's name only when
-// complete. Each file is worked through one handle, its facts read from it
-// and the name given through it: every open, query and move is a request to
-// the system (under Wine, to its one server), and a file's name looked up
-// again is a second open. `record` is given when two names can reach one
-// file in the target folder.
+// temporary file beside the target and is flushed to the device. Each file
+// is worked through one handle, its facts read from it and the name given
+// through it: every open, query and move is a request to the system (under
+// Wine, to its one server), and a file's name looked up again is a second
+// open. `record` is given when two names can reach one file in the target
+// folder; `staging` when the target folder was there before the copy, and
+// the file then keeps its temporary name until the commit.
 Error CopyAt(const std::wstring& source, const std::wstring& target, WrittenNames& names,
-             const WrittenNames::Folder* record) {
+             const WrittenNames::Folder* record, const Staging* staging) {
     const Handle in(CreateFileW(source.c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!in.IsOpen()) {
-        const Error error = LastError(Operation::Open);
+        const DWORD code = GetLastError();
         // A folder does not open as a file.
         const DWORD attributes = GetFileAttributesW(source.c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
             return Error::Own(Operation::Open, Error::Reason::NotRegularFile);
         }
-        return error;
+        return SourceError(code);
     }
     FILE_BASIC_INFO facts;
     FILE_STANDARD_INFO extent;
     if (!GetFileInformationByHandleEx(in.Get(), FileBasicInfo, &facts, sizeof facts) ||
         !GetFileInformationByHandleEx(in.Get(), FileStandardInfo, &extent, sizeof extent)) {
-        return LastError(Operation::Open);
+        return SourceError(GetLastError());
     }
     if (extent.Directory ||
         (facts.FileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))) {
@@ -172,14 +190,15 @@ Error CopyAt(const std::wstring& source, const std::wstring& target, WrittenName
     }
 
     // The attributes travel with the file, as with the system's own copy
-    // (not those only the system sets); read-only comes last, once the file
-    // has its name, so that a failed copy can still delete it.
+    // (not those only the system sets); read-only comes last, once nothing
+    // can fail, so that a failed copy can still delete it.
     const DWORD attributes =
         facts.FileAttributes &
         (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
          FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
     const std::size_t slash = target.rfind(L'\\') + 1;
-    const std::wstring temporary = target.substr(0, slash) + TemporaryName();
+    const std::wstring temporaryName = TemporaryName();
+    const std::wstring temporary = target.substr(0, slash) + temporaryName;
     const DWORD creation = attributes & ~FILE_ATTRIBUTE_READONLY;
     Handle out(CreateFileW(
         temporary.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
@@ -203,6 +222,8 @@ Error CopyAt(const std::wstring& source, const std::wstring& target, WrittenName
     if (!SetFileInformationByHandle(out.Get(), FileBasicInfo, &times, sizeof times)) {
         return discard(LastError(Operation::Write));
     }
+    // The data is on the device before the file can take its name.
+    if (!FlushFileBuffers(out.Get())) return discard(LastError(Operation::Write));
 
     const auto placed = [&]() -> Error {
         if (!(attributes & FILE_ATTRIBUTE_READONLY)) return {};
@@ -214,6 +235,37 @@ Error CopyAt(const std::wstring& source, const std::wstring& target, WrittenName
         return {};
     };
     const std::wstring_view name = std::wstring_view(target).substr(slash);
+
+    if (staging) {
+        {
+            std::lock_guard<std::mutex> guard(names.Lock());
+            const DWORD existing = GetFileAttributesW(target.c_str());
+            if (existing == INVALID_FILE_ATTRIBUTES) {
+                const DWORD code = GetLastError();
+                if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) {
+                    return discard(SystemError(Operation::Place, code));
+                }
+            } else if (SameFile(source, target)) {
+                // The file is its own target: it is in place already.
+                return discard({});
+            } else if (existing & FILE_ATTRIBUTE_DIRECTORY) {
+                return discard(SystemError(Operation::Place, ERROR_ALREADY_EXISTS));
+            } else if (existing & FILE_ATTRIBUTE_READONLY) {
+                // Windows refuses to replace a read-only file.
+                return discard(SystemError(Operation::Place, ERROR_ACCESS_DENIED));
+            }
+            if (record && !names.Claim(*record, name)) {
+                return discard(Error::Own(Operation::Place, Error::Reason::SameNameWritten));
+            }
+        }
+        if (const Error error = placed()) return discard(error);
+        out.Reset();
+        std::lock_guard<std::mutex> guard(staging->lock);
+        staging->names.push_back({staging->disk, temporaryName, std::wstring(name)});
+        staging->relatives.push_back(staging->relative + std::wstring(name));
+        return {};
+    }
+
     if (record) names.Written(*record, name);
     // The common case: the name is free, and takes no lock and no look.
     if (Rename(out.Get(), target, false)) return placed();
@@ -249,7 +301,32 @@ std::wstring FolderPath(const wxString& folder) {
     return path;
 }
 
+// A new folder under a temporary name in `parent` (extended, with a
+// trailing separator); its name or an error.
+Error MakeTemporaryFolder(const std::wstring& parent, std::wstring& name) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = TemporaryName();
+        if (CreateDirectoryW((parent + name).c_str(), nullptr)) return {};
+        if (GetLastError() != ERROR_ALREADY_EXISTS) return LastError(Operation::MakeFolder);
+    }
+    return SystemError(Operation::MakeFolder, ERROR_ALREADY_EXISTS);
+}
+
 }  // namespace
+
+// Where a target folder is on disk (below the copy's root, ending with a
+// separator), and whether this copy made it: files in a folder it made take
+// their names at once, since the folder itself is hidden until the commit.
+struct FolderPlace {
+    std::wstring disk;
+    bool made = false;
+};
+
+// A folder's times as they were before the copy, given back by a rollback.
+struct KeptTimes {
+    std::wstring path;  // extended
+    FolderTimes times;
+};
 
 struct TreeCopy::State {
     std::wstring source;  // extended, ending with a separator
@@ -257,7 +334,64 @@ struct TreeCopy::State {
     DWORD sourceError = 0;
     DWORD targetError = 0;
     WrittenNames names;
+
+    // Where the target's files go: the target itself, or the folder under
+    // a temporary name in its parent that takes the target's name at the
+    // commit.
+    std::wstring disk;
+    bool targetMade = false;
+    std::wstring staging;  // the made folder, extended, without separator
+    bool committed = false;
+    bool prepared = false;
+    Error prepareError;
+
+    // Filled while the folders are made, from one thread; read afterwards.
+    std::map<std::wstring, FolderPlace> folders;
+    std::vector<KeptTimes> kept;
+
+    std::mutex stagedLock;
+    std::vector<StagedName> staged;
+    std::vector<std::wstring> stagedRelatives;
 };
+
+namespace {
+void KeepTimes(TreeCopy::State& s, const std::wstring& folder) {
+    const std::wstring path = WithoutSeparator(folder);
+    s.kept.push_back({path, ReadFolderTimes(path)});
+}
+
+// The target itself: the folder that was there, or a new one under a
+// temporary name in its parent (made with every missing level).
+Error PrepareTarget(TreeCopy::State& s) {
+    s.targetError = FolderError(s.target);
+    if (s.targetError == 0) {
+        CompleteCommitJournal(s.target);
+        RemoveStaleTemporaries(s.target);
+        KeepTimes(s, s.target);
+        s.disk = s.target;
+        return {};
+    }
+    if (s.targetError != ERROR_FILE_NOT_FOUND && s.targetError != ERROR_PATH_NOT_FOUND) {
+        return SystemError(Operation::Open, s.targetError);
+    }
+    const std::wstring path = WithoutSeparator(s.target);
+    if (path.size() <= VolumeLength(path)) return SystemError(Operation::Open, s.targetError);
+    const std::wstring parent = path.substr(0, path.rfind(L'\\') + 1);
+    if (const Error error = MakeNativeFolderTree(parent)) return error;
+    RemoveStaleTemporaries(parent);
+    // The parent's times, which the temporary folder changes.
+    KeepTimes(s, parent);
+    std::wstring name;
+    if (const Error error = MakeTemporaryFolder(parent, name)) return error;
+    s.targetMade = true;
+    s.staging = parent + name;
+    // Hidden from a person looking at the folder meanwhile.
+    SetFileAttributesW(s.staging.c_str(), FILE_ATTRIBUTE_HIDDEN);
+    s.disk = s.staging + L"\\";
+    s.targetError = 0;
+    return {};
+}
+}  // namespace
 
 TreeCopy::TreeCopy(const wxString& source, const wxString& target)
     : m_state(std::make_unique<State>()) {
@@ -272,53 +406,149 @@ TreeCopy::~TreeCopy() = default;
 
 Error TreeCopy::MakeFolder(NativeStringView relative) {
     State& s = *m_state;
-    const std::wstring folder = s.target + std::wstring(relative);
-    if (relative.empty()) {
-        // The target itself with every missing level, as its files need it.
-        if (const Error error = MakeNativeFolderTree(s.target)) return error;
-        s.targetError = 0;
-        RemoveStaleTemporaries(s.target);
-    } else if (s.targetError != 0) {
-        return SystemError(Operation::Open, s.targetError);
+    const std::wstring key(relative);
+    FolderPlace place;
+    if (key.empty()) {
+        if (s.prepared) return s.prepareError;
+        s.prepared = true;
+        s.prepareError = PrepareTarget(s);
+        if (s.prepareError) return s.prepareError;
+        place.made = s.targetMade;
     } else {
-        std::wstring path = folder;
-        while (path.back() == L'\\') path.pop_back();
-        if (!CreateDirectoryW(path.c_str(), nullptr)) {
-            const DWORD error = GetLastError();
-            if (error != ERROR_ALREADY_EXISTS || FolderError(path) != 0) {
-                return SystemError(Operation::MakeFolder, error);
+        if (!s.prepared) return SystemError(Operation::Open, s.targetError);
+        if (s.prepareError) return s.prepareError;
+        std::wstring path = key;
+        while (!path.empty() && path.back() == L'\\') path.pop_back();
+        const std::size_t slash = path.rfind(L'\\');
+        const std::wstring parentKey =
+            slash == std::wstring::npos ? L"" : path.substr(0, slash + 1);
+        const std::wstring base = slash == std::wstring::npos ? path : path.substr(slash + 1);
+        const auto parentPlace = s.folders.find(parentKey);
+        if (parentPlace == s.folders.end())
+            return SystemError(Operation::Open, ERROR_PATH_NOT_FOUND);
+        const FolderPlace& up = parentPlace->second;
+        const std::wstring parent = s.disk + up.disk;
+        const DWORD existing = GetFileAttributesW((parent + base).c_str());
+        if (existing != INVALID_FILE_ATTRIBUTES) {
+            if (!(existing & FILE_ATTRIBUTE_DIRECTORY)) {
+                return SystemError(Operation::MakeFolder, ERROR_ALREADY_EXISTS);
             }
-            RemoveStaleTemporaries(folder);
+            place = {up.disk + base + L"\\", up.made};
+        } else if (up.made) {
+            // Inside a folder this copy made nothing was there before.
+            if (!CreateDirectoryW((parent + base).c_str(), nullptr)) {
+                return LastError(Operation::MakeFolder);
+            }
+            place = {up.disk + base + L"\\", true};
+        } else {
+            const DWORD code = GetLastError();
+            if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) {
+                return SystemError(Operation::MakeFolder, code);
+            }
+            std::wstring temporary;
+            if (const Error error = MakeTemporaryFolder(parent, temporary)) return error;
+            std::lock_guard<std::mutex> guard(s.stagedLock);
+            s.staged.push_back({up.disk, temporary, base + L"\\"});
+            s.stagedRelatives.push_back(key);
+            place = {up.disk + temporary + L"\\", true};
         }
+    }
+    const std::wstring folder = s.disk + place.disk;
+    if (!place.made && !key.empty()) {
+        RemoveStaleTemporaries(folder);
+        KeepTimes(s, folder);
     }
     FolderIdentity identity;
     if (!IdentityOf(folder, identity)) return LastError(Operation::Open);
-    s.names.AddFolder(std::wstring(relative), identity, FoldsCase(folder));
+    s.names.AddFolder(key, identity, FoldsCase(folder));
+    s.folders[key] = place;
     return {};
+}
+
+// The commit point. A target this copy made takes its name in one move;
+// into a target that was there, the names are first recorded on the device
+// (the journal written and flushed), so that from then on the commit
+// completes even if this process is killed. Either way each file's data was
+// flushed before it was closed, and every name is moved through to the
+// device before this returns.
+Error TreeCopy::Commit(std::vector<std::pair<NativeString, Error>>& failures) {
+    State& s = *m_state;
+    if (s.committed || !s.prepared || s.prepareError) return {};
+    if (s.targetMade) {
+        // Visible before it takes its name: a process killed between the
+        // two leaves a temporary, never a hidden installation.
+        SetFileAttributesW(s.staging.c_str(), FILE_ATTRIBUTE_NORMAL);
+        // No replacement: a folder that took the name meanwhile is kept.
+        if (!MoveFileExW(s.staging.c_str(), WithoutSeparator(s.target).c_str(),
+                         MOVEFILE_WRITE_THROUGH)) {
+            const Error error = LastError(Operation::Place);
+            SetFileAttributesW(s.staging.c_str(), FILE_ATTRIBUTE_HIDDEN);
+            return error;
+        }
+        s.committed = true;
+        return {};
+    }
+    if (s.staged.empty()) {
+        s.committed = true;
+        return {};
+    }
+    if (const DWORD error = WriteCommitJournal(s.target, s.staged)) {
+        return SystemError(Operation::Write, error);
+    }
+    s.committed = true;
+    for (std::size_t i = 0; i < s.staged.size(); ++i) {
+        const StagedName& staged = s.staged[i];
+        if (const DWORD error = GiveName(s.target, staged)) {
+            RemoveTree(s.target + staged.folder + staged.temporary);
+            failures.emplace_back(s.stagedRelatives[i], SystemError(Operation::Place, error));
+        }
+    }
+    RemoveCommitJournal(s.target);
+    return {};
+}
+
+void TreeCopy::Rollback() {
+    State& s = *m_state;
+    if (s.committed) return;
+    if (s.targetMade) {
+        RemoveTree(s.staging);
+    } else if (s.prepared && !s.prepareError) {
+        for (auto staged = s.staged.rbegin(); staged != s.staged.rend(); ++staged) {
+            RemoveTree(s.target + staged->folder + staged->temporary);
+        }
+    }
+    s.staged.clear();
+    for (const KeptTimes& kept : s.kept) PutFolderTimesBack(kept.path, kept.times);
 }
 
 struct FolderCopy::State {
     TreeCopy::State& tree;
+    std::wstring relative;
     std::wstring source;  // extended, ending with a separator
     std::wstring target;
-    const WrittenNames::Folder* record;
+    const WrittenNames::Folder* record = nullptr;
+    const FolderPlace* place = nullptr;
     Error error;
 };
 
 FolderCopy::FolderCopy(const TreeCopy& tree, NativeStringView relative)
-    : m_state(new State{*tree.m_state, std::wstring(), std::wstring(), nullptr, {}}) {
+    : m_state(new State{*tree.m_state, std::wstring(relative), {}, {}, nullptr, nullptr, {}}) {
     State& s = *m_state;
-    s.source = s.tree.source + std::wstring(relative);
-    s.target = s.tree.target + std::wstring(relative);
-    s.record = s.tree.names.Find(std::wstring(relative));
+    s.source = s.tree.source + s.relative;
+    s.record = s.tree.names.Find(s.relative);
+    const auto place = s.tree.folders.find(s.relative);
     if (s.tree.sourceError != 0) {
-        s.error = SystemError(Operation::Open, s.tree.sourceError);
+        s.error = SourceError(s.tree.sourceError);
     } else if (s.tree.targetError != 0) {
         s.error = SystemError(Operation::Open, s.tree.targetError);
+    } else if (place == s.tree.folders.end()) {
+        s.error = SystemError(Operation::Open, ERROR_PATH_NOT_FOUND);
     } else if (const DWORD sourceError = FolderError(s.source)) {
-        s.error = SystemError(Operation::Open, sourceError);
-    } else if (const DWORD targetError = FolderError(s.target)) {
-        s.error = SystemError(Operation::Open, targetError);
+        s.error = SourceError(sourceError);
+    }
+    if (place != s.tree.folders.end()) {
+        s.place = &place->second;
+        s.target = s.tree.disk + s.place->disk;
     }
 }
 
@@ -329,16 +559,22 @@ Error FolderCopy::OpenError() const { return m_state->error; }
 Error FolderCopy::Copy(NativeStringView name) {
     State& s = *m_state;
     if (s.error) return s.error;
-    return CopyAt(s.source + std::wstring(name), s.target + std::wstring(name), s.tree.names,
-                  s.record);
+    const std::wstring file(name);
+    if (s.place->made)
+        return CopyAt(s.source + file, s.target + file, s.tree.names, s.record, nullptr);
+    const Staging staging{s.tree.stagedLock, s.tree.staged, s.tree.stagedRelatives, s.place->disk,
+                          s.relative};
+    return CopyAt(s.source + file, s.target + file, s.tree.names, s.record, &staging);
 }
 
-// Each file already has its name when it is copied here: the transaction
-// (names given at one commit, a rollback that puts the earlier files back)
-// is the POSIX copy's so far.
-Error TreeCopy::Commit(std::vector<std::pair<NativeString, Error>>& /*failures*/) { return {}; }
-
-void TreeCopy::Rollback() {}
-
-// Paths are opened afresh for every file.
-void FolderCopy::ReopenSource() {}
+// Paths are opened afresh for every file: a medium put back at the same
+// path is read again once its folder is there.
+void FolderCopy::ReopenSource() {
+    State& s = *m_state;
+    if (!s.place) return;
+    if (const DWORD error = FolderError(s.source)) {
+        s.error = SourceError(error);
+    } else if (s.error.During() == Operation::Read) {
+        s.error = {};
+    }
+}
