@@ -5,6 +5,7 @@ both leave the destination as it was. The medium is a slow FUSE mount
 this test's private mount namespace (see in_private_mounts.sh), which Wine
 reaches through its Z: drive. Without root, FUSE or fusepy it is skipped."""
 
+import hashlib
 import json
 import os
 import subprocess
@@ -76,7 +77,7 @@ def fuse_medium(medium, tmp_path):
 
 def snapshot(root):
     """Every entry below `root` and `root` itself: kind and mode, times,
-    and the content of files."""
+    and the content of files (by digest, so that a difference reads short)."""
     found = {}
     for dirpath, dirnames, filenames in os.walk(root):
         names = dirnames + filenames
@@ -85,7 +86,8 @@ def snapshot(root):
         for name in names:
             path = os.path.join(dirpath, name)
             st = os.lstat(path)
-            content = Path(path).read_bytes() if os.path.isfile(path) else None
+            content = (hashlib.sha256(Path(path).read_bytes()).hexdigest()
+                       if os.path.isfile(path) else None)
             found[os.path.relpath(path, root)] = (st.st_mode, st.st_mtime_ns, content)
     return found
 
