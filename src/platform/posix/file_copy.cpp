@@ -10,6 +10,7 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -198,7 +199,7 @@ Error CopyAt(int sourceFolder, const char* sourceName, int targetFolder, const c
     if (const Error error = CopyFileData(in.get(), out.get(), source, shared.support)) {
         return discard(error);
     }
-    StartWriteBack(out.get());
+    StartWriteBack(out.get(), source.st_size);
     if (record && !staging) shared.names.Written(*record, name);
     if (!temporary.empty()) {
         if (const int error = out.Close()) return discard(SystemError(Operation::Write, error));
@@ -403,7 +404,8 @@ Error TreeCopy::Commit(std::vector<std::pair<NativeString, Error>>& failures) {
             }
         }
         s.committed = true;
-        FlushFileSystem(s.parent.get());
+        // Only the new name is left to put on the device.
+        FlushFolder(s.parent.get());
         return {};
     }
     if (s.staged.empty()) {
@@ -422,7 +424,13 @@ Error TreeCopy::Commit(std::vector<std::pair<NativeString, Error>>& failures) {
             failures.emplace_back(s.stagedRelatives[i], SystemError(Operation::Place, error));
         }
     }
-    FlushFileSystem(s.target.get());
+    // Only names changed since the data went out: each folder that got one.
+    std::set<std::string> named;
+    for (const StagedName& staged : s.staged) named.insert(staged.folder);
+    for (const std::string& folder : named) {
+        Descriptor open(OpenFolderAt(s.target.get(), folder));
+        if (open.get() >= 0) FlushFolder(open.get());
+    }
     RemoveCommitJournal(s.target.get());
     return {};
 }
