@@ -58,7 +58,8 @@ class TreeCopy {
     // (paths below the target) that a name refused, with why.
     Error Commit(std::vector<std::pair<NativeString, Error>>& failures);
 
-    // Removes everything this copy made and gives the folders that were
+    // Removes everything this copy made (the missing levels above the target
+    // it made too, while they are empty) and gives the folders that were
     // there their times back; the target is as before the copy.
     void Rollback();
 

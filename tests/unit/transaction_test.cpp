@@ -129,19 +129,24 @@ TEST(Transaction, AStoppedOrFullInstallationLeavesTheDestinationAsItWas) {
         bool earlier;
         bool full;
         InstallOutcome outcome;
+        const char* destination = "App";  // below the small disk
     };
     const Case cases[] = {
         {"stopped over an earlier version", true, false, InstallOutcome::Cancelled},
         {"stopped, nothing there before", false, false, InstallOutcome::Cancelled},
         {"disk full over an earlier version", true, true, InstallOutcome::NoSpace},
         {"disk full, nothing there before", false, true, InstallOutcome::NoSpace},
+        // The levels the copy made above the install folder go too.
+        {"stopped, levels above missing", false, false, InstallOutcome::Cancelled,
+         "new/deeper/App"},
+        {"disk full, levels above missing", false, true, InstallOutcome::NoSpace, "new/deeper/App"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder tmp;
         SmallTmpfs disk(tmp / "disk", "2m");
         if (!disk.mounted()) GTEST_SKIP() << disk.why();
-        const fs::path src = tmp / "src", dest = tmp / "disk/App";
+        const fs::path src = tmp / "src", dest = tmp / "disk" / c.destination;
         Files medium = {{"bin/program", "new program"},
                         {"data/a", "new a"},
                         {"data/new/deep/b", "new b"},
