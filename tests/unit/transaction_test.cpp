@@ -170,6 +170,63 @@ TEST(Transaction, AStoppedOrFullInstallationLeavesTheDestinationAsItWas) {
     }
 }
 
+// While the person is asked whether to stop, the copy waits: at most the
+// files under way when the question opened are finished during it. On No
+// it goes on to the end.
+TEST(Transaction, TheCopyWaitsWhileThePersonIsAskedToStop) {
+    TempFolder tmp;
+    const fs::path src = tmp / "src", dest = tmp / "out/App";
+    for (int n = 0; n < 4000; ++n) {
+        WriteFile(src / ("d" + std::to_string(n % 8)) / std::to_string(n), "x");
+    }
+    fs::create_directories(tmp / "out");
+    const auto filesWritten = [&] {
+        std::size_t count = 0;
+        std::error_code error;
+        for (fs::recursive_directory_iterator it(tmp / "out", error), end; !error && it != end;
+             it.increment(error)) {
+            if (it->is_regular_file(error)) ++count;
+        }
+        return count;
+    };
+    class Asking : public RecordingObserver {
+      public:
+        explicit Asking(std::function<void()> question) : m_question(std::move(question)) {}
+        // Cancel pressed at the first look while files are copied.
+        bool StopPending() override {
+            whileCopying = true;
+            return asked == 0;
+        }
+        bool StopRequested() override {
+            if (asked == 0) {
+                ++asked;
+                m_question();
+            }
+            return false;
+        }
+        int asked = 0;
+        bool whileCopying = false;
+
+      private:
+        std::function<void()> m_question;
+    };
+    std::size_t atQuestion = 0, afterQuestion = 0;
+    Asking observer([&] {
+        atQuestion = filesWritten();
+        // Long enough for a copy that ran on to write many more files.
+        for (int look = 0; look < 50; ++look) afterQuestion = filesWritten();
+    });
+    CopyFailures failures;
+    const int workers = 2;
+    EXPECT_EQ(OstrelCopier::CopyFiles(WxFolder(src), WxFolder(dest), observer, failures, workers),
+              InstallOutcome::Installed);
+    ASSERT_TRUE(observer.whileCopying) << "the copy ended before the first look";
+    ASSERT_EQ(observer.asked, 1);
+    EXPECT_LE(afterQuestion, atQuestion + workers);
+    EXPECT_TRUE(failures.empty());
+    EXPECT_EQ(filesWritten(), 4000u);
+}
+
 // Killed at several points of a large installation over an earlier one:
 // the earlier version whole or the new one whole, never a mixture, once the
 // next installation into the same place has begun (it completes a commit
