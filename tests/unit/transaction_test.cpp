@@ -324,3 +324,47 @@ TEST(Transaction, AKilledInstallationLeavesTheEarlierOrTheNewVersionWhole) {
     EXPECT_EQ(Leftovers(dest),
               (std::set<std::string>{"d1/.ostrel-0123456789ABCDEF.tmp", "d1/.ostrel-notours.tmp"}));
 }
+
+// A second installer started into the same place, while the first runs,
+// sweeps nothing of the first's, which then commits whole; alone, an
+// installer still sweeps what a killed one left.
+TEST(Transaction, ASecondInstallerLeavesTheFirstOnesTemporaries) {
+    struct Case {
+        const char* name;
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {
+        {"both into a folder that was there", "dest", "dest"},
+        {"two new folders side by side", "dest/One", "dest/Two"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder tmp;
+        const fs::path src = tmp / "src";
+        WriteFile(src / "d/f", "new f");
+        WriteFile(tmp / "dest/d/f", "earlier f");
+        const fs::path stale = tmp / "dest/.ostrel-0123456789abcdef.tmp";
+        WriteFile(stale, "left by a killed copy");
+
+        TreeCopy first(WxFolder(src), WxFolder(tmp / c.first));
+        ASSERT_FALSE(first.MakeFolder(NativeStringView()));
+        ASSERT_FALSE(first.MakeFolder("d/"));
+        EXPECT_FALSE(fs::exists(stale));
+        {
+            FolderCopy folder(first, "d/");
+            ASSERT_FALSE(folder.Copy("f"));
+        }
+        {
+            TreeCopy second(WxFolder(src), WxFolder(tmp / c.second));
+            ASSERT_FALSE(second.MakeFolder(NativeStringView()));
+            ASSERT_FALSE(second.MakeFolder("d/"));
+            second.Rollback();
+        }
+        std::vector<std::pair<NativeString, Error>> unnamed;
+        EXPECT_FALSE(first.Commit(unnamed));
+        EXPECT_TRUE(unnamed.empty());
+        EXPECT_EQ(ReadFile(tmp / c.first / "d/f"), "new f");
+        EXPECT_TRUE(Leftovers(tmp / "dest").empty());
+    }
+}

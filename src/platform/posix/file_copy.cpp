@@ -5,6 +5,7 @@
 #include "platform/file_copy.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -243,6 +244,14 @@ struct TreeCopy::State {
     bool prepared = false;
     Error prepareError;
 
+    // The installers' lock on the folder this copy keeps its temporaries in
+    // (the target, or its parent when the target is made): every running
+    // installer holds it shared; one that gets it alone may sweep what
+    // killed ones left, and keeps it so until its folders are made.
+    Descriptor lock;
+    std::mutex sweepLock;
+    bool sweeps = false;
+
     // The levels above the target that were missing and were made, outermost
     // first, and the times of the folder they were made in.
     std::vector<std::string> madeLevels;
@@ -277,6 +286,27 @@ Error MakeTemporaryFolder(int parent, std::string& name) {
     return SystemError(Operation::MakeFolder, EEXIST);
 }
 
+// Takes the installers' lock on `folder`: alone when no other installer
+// holds it, else shared (after waiting while another one sweeps). True when
+// alone: then nobody else's temporaries are below it.
+bool LockFolder(TreeCopy::State& s, int folder) {
+    s.lock.Reset(openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (s.lock.get() < 0) return false;  // a folder that cannot be read is not swept
+    if (flock(s.lock.get(), LOCK_EX | LOCK_NB) == 0) return true;
+    while (flock(s.lock.get(), LOCK_SH) != 0 && errno == EINTR) {
+    }
+    return false;
+}
+
+// Ends the sweeps and lets other installers in beside this one. Linux turns
+// the lock shared in place, without letting it go in between.
+void EndSweeps(TreeCopy::State& s) {
+    std::lock_guard<std::mutex> guard(s.sweepLock);
+    if (!s.sweeps) return;
+    s.sweeps = false;
+    flock(s.lock.get(), LOCK_SH);
+}
+
 // Removes the levels above the target that this copy made, innermost first,
 // while they are empty, and gives the folder they were made in its times.
 void RemoveMadeLevels(TreeCopy::State& s) {
@@ -297,8 +327,12 @@ void RemoveMadeLevels(TreeCopy::State& s) {
 // temporary name in its parent (made with every missing level).
 Error PrepareTarget(TreeCopy::State& s) {
     if (s.target.get() >= 0) {
-        CompleteCommitJournal(s.target.get());
-        RemoveStaleTemporaries(s.target.get());
+        // Another installer's journal is not complete: it is still naming.
+        s.sweeps = LockFolder(s, s.target.get());
+        if (s.sweeps) {
+            CompleteCommitJournal(s.target.get());
+            RemoveStaleTemporaries(s.target.get());
+        }
         struct stat st;
         if (fstat(s.target.get(), &st) != 0) return LastError(Operation::Open);
         KeepTimes(s, "", st);
@@ -332,7 +366,10 @@ Error PrepareTarget(TreeCopy::State& s) {
     }
     s.parent.Reset(OpenFolderAt(AT_FDCWD, parent));
     if (s.parent.get() < 0) return LastError(Operation::Open);
-    RemoveStaleTemporaries(s.parent.get());
+    s.sweeps = LockFolder(s, s.parent.get());
+    if (s.sweeps) RemoveStaleTemporaries(s.parent.get());
+    // Everything below is new: nothing more to sweep.
+    EndSweeps(s);
     struct stat st;
     if (fstat(s.parent.get(), &st) != 0) return LastError(Operation::Open);
     if (const Error error = MakeTemporaryFolder(s.parent.get(), s.stagingName)) return error;
@@ -407,7 +444,7 @@ Error TreeCopy::MakeFolder(NativeStringView relative) {
     struct stat st;
     if (fstat(folder.get(), &st) != 0) return LastError(Operation::Open);
     if (!place.made && !path.empty()) {
-        RemoveStaleTemporaries(folder.get());
+        if (s.sweeps) RemoveStaleTemporaries(folder.get());
         if (fstat(folder.get(), &st) != 0) return LastError(Operation::Open);
         KeepTimes(s, place.disk, st);
     }
@@ -508,6 +545,8 @@ FolderCopy::FolderCopy(const TreeCopy& tree, NativeStringView relative)
     : m_state(new State{
           *tree.m_state, std::string(relative), nullptr, Descriptor(), Descriptor(), {}}) {
     State& s = *m_state;
+    // The folders are made once files are copied.
+    EndSweeps(s.tree);
     const std::string& path = s.path;
     s.record = s.tree.shared.names.Find(path);
     const auto place = s.tree.folders.find(path);
