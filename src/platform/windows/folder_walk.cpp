@@ -1,10 +1,9 @@
-#include "system/folder_walk.h"
-
 #include <windows.h>
 
 #include <algorithm>
 #include <string>
 
+#include "system/folder_walk.h"
 #include "windows/wide_paths.h"
 
 namespace {
