@@ -212,4 +212,10 @@ TEST(IsoImage, ADamagedImageOrAMissingFileGivesNoAddresses) {
     EXPECT_FALSE(IsoImageAddresses(image.string(), "", more, addresses));
     EXPECT_FALSE(IsoImageAddresses((tmp / "none.iso").string(), "", files, addresses));
     EXPECT_FALSE(IsoImageAddresses((tmp / "tree").string(), "", files, addresses));
+    // A mount may name anything as its source: a device that is no disk,
+    // or a pipe, which would hang a reader that waits for it.
+    ASSERT_EQ(mkfifo((tmp / "pipe").c_str(), 0600), 0);
+    for (const fs::path& source : {fs::path("/dev/null"), tmp / "pipe"}) {
+        EXPECT_FALSE(IsoImageAddresses(source.string(), "", files, addresses)) << source;
+    }
 }

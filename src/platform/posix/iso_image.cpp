@@ -46,11 +46,16 @@ std::uint32_t Le32(const unsigned char* p) {
 class Image {
   public:
     explicit Image(const std::string& path) {
-        // Not blocking: a name that turns out to be a pipe must not hang.
+        // Only a file or a disk is opened: opening some devices acts, and
+        // a pipe would hang (hence not blocking, should it be swapped in).
+        struct stat named, opened;
+        if (stat(path.c_str(), &named) != 0 ||
+            !(S_ISREG(named.st_mode) || S_ISBLK(named.st_mode))) {
+            return;
+        }
         m_fd.Reset(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-        struct stat st;
-        if (m_fd.get() < 0 || fstat(m_fd.get(), &st) != 0 ||
-            !(S_ISREG(st.st_mode) || S_ISBLK(st.st_mode))) {
+        if (m_fd.get() < 0 || fstat(m_fd.get(), &opened) != 0 || opened.st_mode != named.st_mode ||
+            opened.st_rdev != named.st_rdev || opened.st_ino != named.st_ino) {
             m_fd.Reset();
             return;
         }
