@@ -19,7 +19,8 @@ The kernel's page cache and read-ahead sit above it as for any file
 system (FUSE's own, up to 128 KiB a read), so what reaches the model is
 close to what a kernel file system sends a drive. A directory is read from
 the disc the first time it is looked in, then kept, as the kernel keeps it.
-The file system type shows as "fuse.iso9660", as a disc would show its own.
+The file system type shows as "fuse.iso9660", as a disc would show its own,
+and its source is the image, as a disc's is its device.
 """
 
 import argparse
@@ -186,7 +187,8 @@ def main():
     args = parser.parse_args()
     drive = Drive(args.profile, args.scale)
     fusepy.FUSE(DiscFS(args.image, drive), args.mountpoint, foreground=True, ro=True,
-                allow_other=True, fsname="disc", subtype="iso9660", max_read=131072)
+                allow_other=True, fsname=os.path.abspath(args.image),
+                subtype="iso9660", max_read=131072)
 
 
 if __name__ == "__main__":

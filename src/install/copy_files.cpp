@@ -59,7 +59,11 @@ InstallOutcome OstrelCopier::CopyFiles(wxString source, wxString destination,
             // workers' questions while they copy.
             while (!pool.WaitFor(CopyObserver::kProgressInterval)) {
                 observer.OnCopyProgress(pool.Done());
+                // The copy does not run on while the person is asked.
+                const bool asking = observer.StopPending();
+                if (asking) gate.Hold(true);
                 if (observer.StopRequested()) gate.Halt(CopyGate::Stop::Cancelled);
+                if (asking) gate.Hold(false);
                 std::size_t file = 0;
                 Error error;
                 if (gate.Question(file, error)) {

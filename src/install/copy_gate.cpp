@@ -14,13 +14,13 @@ Error CopyGate::CopyFile(FolderCopy& copy, NativeStringView name, std::size_t fi
 
 bool CopyGate::Pass() {
     std::unique_lock<std::mutex> guard(m_lock);
-    m_changed.wait(guard, [this] { return !m_asking || m_stop != Stop::None; });
+    m_changed.wait(guard, [this] { return MayGoOn(); });
     return m_stop == Stop::None;
 }
 
 CopyGate::Answer CopyGate::Ask(std::size_t file, const Error& error) {
     std::unique_lock<std::mutex> guard(m_lock);
-    m_changed.wait(guard, [this] { return !m_asking || m_stop != Stop::None; });
+    m_changed.wait(guard, [this] { return MayGoOn(); });
     if (m_stop != Stop::None) return Answer::Cancel;
     m_asking = true;
     m_asked = true;
@@ -48,6 +48,12 @@ void CopyGate::Reply(Answer answer) {
     m_answer = answer;
     m_answered = true;
     if (answer == Answer::Cancel && m_stop == Stop::None) m_stop = Stop::Cancelled;
+    m_changed.notify_all();
+}
+
+void CopyGate::Hold(bool held) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_held = held;
     m_changed.notify_all();
 }
 

@@ -9,9 +9,10 @@
 
 // Between the copy's workers and the thread that serves the person. A
 // worker whose medium file cannot be read asks, one worker at a time, and
-// every worker waits before its next file while a question is open; a stop
-// (the person's cancel, or a full target) ends every worker before its next
-// file.
+// every worker waits before its next file while a question is open, or
+// while the engine's thread holds the copy (to ask the person itself); a
+// stop (the person's cancel, or a full target) ends every worker before its
+// next file.
 class CopyGate {
   public:
     enum class Answer { TryAgain, Skip, Cancel };
@@ -30,15 +31,22 @@ class CopyGate {
     bool Question(std::size_t& file, Error& error);
     void Reply(Answer answer);
 
+    // The engine's thread: holds the workers before their next file, and
+    // lets them go on.
+    void Hold(bool held);
+
     void Halt(Stop why);
     Stop Stopped() const;
 
   private:
     Answer Ask(std::size_t file, const Error& error);
+    // With m_lock held: a worker may go on (or is stopped).
+    bool MayGoOn() const { return (!m_asking && !m_held) || m_stop != Stop::None; }
 
     mutable std::mutex m_lock;
     std::condition_variable m_changed;
     bool m_asking = false;
+    bool m_held = false;
     bool m_asked = false;
     bool m_answered = false;
     std::size_t m_file = 0;

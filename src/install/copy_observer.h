@@ -34,7 +34,7 @@ enum class ReadAnswer { TryAgain, Skip, Cancel };
 // finished so far, 0 first, never less than before, the count last, and
 // while files are copied at least once per kProgressInterval so that the
 // window system stays served; then OnCopyEnd. While files are copied the
-// engine also asks StopRequested after each progress call, and calls
+// engine also asks StopPending and StopRequested after each progress call, and calls
 // OnReadFailure (one at a time, the copy held meanwhile) when a file of the
 // medium cannot be read.
 class CopyObserver {
@@ -46,7 +46,10 @@ class CopyObserver {
     virtual void OnCopyBegin(int /*count*/) {}
     virtual void OnCopyProgress(int /*done*/) {}
     virtual void OnCopyEnd() {}
-    // True once the person asked to stop the installation.
+    // True when the person has asked to stop and StopRequested is about to
+    // ask them to confirm: the engine holds the copy meanwhile.
+    virtual bool StopPending() { return false; }
+    // True once the person asked to stop the installation (and confirmed).
     virtual bool StopRequested() { return false; }
     // The medium's file at `path` could not be read, for `error`.
     virtual ReadAnswer OnReadFailure(const wxString& /*path*/, const Error& /*error*/) {

@@ -84,7 +84,7 @@ void OstrelLocation::OnPageChanging(wxWizardEvent& event) {
             event.Veto();
             return;
         }
-        if (const Error error = MakeFolder(path)) {
+        if (const Error error = m_madeFolder.Make(path)) {
             ShowMessageBox(DescribeFailure(Text::InvalidDestination, path, error),
                            wxGetTranslation(Text::ErrorCaption), wxOK | wxICON_ERROR);
             event.Veto();
@@ -99,5 +99,8 @@ void OstrelLocation::OnPageChanging(wxWizardEvent& event) {
         observer.SetCaption(GetParent()->GetLabel());
         m_result = OstrelCopier::Install(m_plan, observer);
         m_installDone = true;
+        // Nothing installed leaves nothing behind, the folder made for it
+        // included.
+        if (m_result.outcome != InstallOutcome::Installed) m_madeFolder.TakeBack();
     }
 }

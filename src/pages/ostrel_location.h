@@ -5,6 +5,7 @@
 
 #include "install/install_plan.h"
 #include "install/ostrel_copier.h"
+#include "platform/folders.h"
 
 class SpaceIndicator;
 
@@ -35,6 +36,8 @@ class OstrelLocation : public wxWizardPageSimple {
     // The installation runs at most once, whatever it returned.
     bool m_installDone = false;
     InstallResult m_result;
+    // The destination, when the person had it made here.
+    MadeFolder m_madeFolder;
 
     wxDECLARE_EVENT_TABLE();
 };

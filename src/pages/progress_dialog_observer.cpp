@@ -76,6 +76,10 @@ void ProgressDialogObserver::OnCopyEnd() {
 
 void ProgressDialogObserver::OnInstallEnd() { m_busy.reset(); }
 
+bool ProgressDialogObserver::StopPending() {
+    return !m_stop && m_dialog && m_dialog->WasCancelled();
+}
+
 bool ProgressDialogObserver::StopRequested() {
     if (m_stop || !m_dialog || !m_dialog->WasCancelled()) return m_stop;
     const int answer =

@@ -37,6 +37,7 @@ class ProgressDialogObserver : public CopyObserver {
     void OnCopyProgress(int done) override;
     void OnCopyEnd() override;
     void OnInstallEnd() override;
+    bool StopPending() override;
     bool StopRequested() override;
     ReadAnswer OnReadFailure(const wxString& path, const Error& error) override;
 

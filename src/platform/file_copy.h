@@ -48,17 +48,21 @@ class TreeCopy {
 
     // Makes the target folder `relative` (a path below the target ending
     // with a separator; its parent made already; "" the target itself,
-    // with every missing level above it). A folder that already existed has
-    // this installer's stale temporary files removed from it.
+    // with every missing level above it). A folder that already existed has the
+    // temporary files that killed installers left removed from it, unless
+    // another installer into the same place is running (its temporaries
+    // are never touched). Every folder is made before the first FolderCopy.
     Error MakeFolder(NativeStringView relative);
 
     // Gives every copied file and made folder its name, after the data is
     // on the device; an interrupted earlier commit into this target is
-    // completed first by the first MakeFolder. `failures` gets the files
+    // completed first by the first MakeFolder (when no other installer
+    // into it is running). `failures` gets the files
     // (paths below the target) that a name refused, with why.
     Error Commit(std::vector<std::pair<NativeString, Error>>& failures);
 
-    // Removes everything this copy made and gives the folders that were
+    // Removes everything this copy made (the missing levels above the target
+    // it made too, while they are empty) and gives the folders that were
     // there their times back; the target is as before the copy.
     void Rollback();
 

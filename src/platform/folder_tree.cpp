@@ -8,7 +8,7 @@ namespace {
 constexpr Error::Operation kMaking = Error::Operation::MakeFolder;
 }  // namespace
 
-Error MakeNativeFolderTree(NativeString path) {
+Error MakeNativeFolderTree(NativeString path, std::vector<NativeString>* made) {
     const std::size_t root = RootLength(path);
     while (path.size() > root && path.back() == kNativeSeparator) path.pop_back();
     if (path.empty()) return Error::System(kMaking, kNoSuchFolderCode);
@@ -26,7 +26,9 @@ Error MakeNativeFolderTree(NativeString path) {
     }
     Error last;
     for (auto end = missing.rbegin(); end != missing.rend(); ++end) {
-        const Error error = MakeFolderLevel(path.substr(0, *end));
+        const NativeString level = path.substr(0, *end);
+        const Error error = MakeFolderLevel(level);
+        if (!error && made) made->push_back(level);
         if (error && !error.Is(kAlreadyExistsCode)) last = error;
     }
     if (IsNativeFolder(path)) return {};

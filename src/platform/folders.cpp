@@ -1,5 +1,7 @@
 #include "platform/folders.h"
 
+#include <algorithm>
+
 #include "system/folder_levels.h"
 #include "system/folder_tree.h"
 
@@ -15,4 +17,38 @@ Error MakeFolderTree(const wxString& path) {
 
 bool FolderExists(const wxString& path) {
     return !path.empty() && IsNativeFolder(SystemPath(path));
+}
+
+struct MadeFolder::State {
+    NativeString path;
+    NativeString parent;
+    FolderTimes parentTimes;
+    bool made = false;
+};
+
+MadeFolder::MadeFolder() : m_state(std::make_unique<State>()) {}
+
+MadeFolder::~MadeFolder() = default;
+
+Error MadeFolder::Make(const wxString& path) {
+    State& s = *m_state;
+    s.path = SystemPath(path);
+    NativeString parent = s.path;
+    const std::size_t root = RootLength(parent);
+    while (parent.size() > root && parent.back() == kNativeSeparator) parent.pop_back();
+    const std::size_t separator = parent.rfind(kNativeSeparator);
+    s.parent = separator == NativeString::npos ? NativeString(1, '.')
+                                               : parent.substr(0, std::max(separator, root));
+    s.parentTimes = ReadFolderTimes(s.parent);
+    const Error error = MakeFolder(path);
+    s.made = !error;
+    return error;
+}
+
+void MadeFolder::TakeBack() {
+    State& s = *m_state;
+    if (!s.made) return;
+    s.made = false;
+    if (RemoveFolderLevel(s.path)) return;  // not empty, or not ours any more
+    PutFolderTimesBack(s.parent, s.parentTimes);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/error.h"
 
-// Writes what is pending on the volume that holds `folder` (data and names)
-// to its device and waits for it, so that it survives a power cut.
+// Puts the entries of `folder` (names given there) on its device and waits
+// for it, so that they survive a power cut; files written there are put on
+// the device by their writer before they are named.
 Error FlushVolumeOf(const wxString& folder);

@@ -117,6 +117,23 @@ def finish_into(run, wizard, destination):
     run.keys(wizard, "alt+f")
 
 
+def start_and_finish(ostrel, medium_path, user, destination):
+    """Starts the installer in the medium and clicks Finish with
+    `destination` typed; the run and its wizard."""
+    run = ostrel(medium_path, user.env)
+    wizard = run.window(CAPTION)
+    finish_into(run, wizard, destination)
+    return run, wizard
+
+
+def close_end_box(run, exclude):
+    """The end box's kind and text, after it is closed with Return."""
+    end = run.window(CAPTION, exclude=exclude)
+    message = run.message()
+    run.keys(end, "Return")
+    return message
+
+
 def snapshot(root):
     """Every entry below `root` and `root` itself: kind and mode, times to
     the nanosecond, and the content of files."""
@@ -163,9 +180,7 @@ def test_a_file_that_cannot_be_read_is_put_to_the_person(rule, answer, fuse_medi
     m.rules({"data/readme.txt": rule})
     destination = tmp_path / "dest"
     destination.mkdir()
-    run = ostrel(m.path, user.env)
-    wizard = run.window(CAPTION)
-    finish_into(run, wizard, destination)
+    run, wizard = start_and_finish(ostrel, m.path, user, destination)
 
     box, text = read_error_box(run, wizard, m, "data/readme.txt")
     assert text == (f"The file '{m.path}/data/readme.txt' cannot be read:\n"
@@ -185,9 +200,7 @@ def test_a_file_that_cannot_be_read_is_put_to_the_person(rule, answer, fuse_medi
             press(run, "Try Again")
             run.gone(box)
             boxes.add(box)
-    end = run.window(CAPTION, exclude=boxes)
-    kind, text = run.message()
-    run.keys(end, "Return")
+    kind, text = close_end_box(run, boxes)
     installed = destination / APP
     if answer == "Skip File":
         assert kind == "Error" and text.startswith("1 file could not be copied:"), text
@@ -209,14 +222,36 @@ def test_a_file_that_cannot_be_read_is_put_to_the_person(rule, answer, fuse_medi
         assert_nothing_installed(user, installed)
 
 
+def test_a_folder_made_for_a_cancelled_installation_is_taken_back(fuse_medium, user, ostrel,
+                                                                 tmp_path):
+    m = fuse_medium()
+    m.rules({"data/readme.txt": "always"})
+    home = tmp_path / "programs"
+    home.mkdir()
+    os.utime(home, ns=(1_000_000_000_000_000_005, 1_000_000_000_000_000_005))
+    before = snapshot(home)
+    destination = home / "made on request"
+    run, wizard = start_and_finish(ostrel, m.path, user, destination)
+    question = run.window("Ostrel")
+    assert run.message() == ("Question", "Directory does not exist. Would you like to create it?")
+    run.keys(question, "alt+y")
+
+    box, _ = read_error_box(run, wizard, m, "data/readme.txt")
+    assert destination.is_dir()
+    press(run, "Cancel Installation")
+    run.gone(box)
+    assert close_end_box(run, {wizard, question, box}) == (
+        "Information", "The installation was cancelled. Nothing was installed.")
+    assert run.exit_status() == 1
+    assert snapshot(home) == before
+
+
 def test_a_medium_put_back_after_it_vanished_is_read_again(fuse_medium, user, ostrel, tmp_path):
     m = fuse_medium()
     m.rules({"data/readme.txt": "vanish"})
     destination = tmp_path / "dest"
     destination.mkdir()
-    run = ostrel(m.path, user.env)
-    wizard = run.window(CAPTION)
-    finish_into(run, wizard, destination)
+    run, wizard = start_and_finish(ostrel, m.path, user, destination)
 
     box, text = read_error_box(run, wizard, m, "")
     # The kernel says one or the other, by whether a read was under way
@@ -253,9 +288,7 @@ def test_cancel_half_way_puts_the_earlier_version_back(how, fuse_medium, user, o
     destination = tmp_path / "dest"
     lay_earlier_version(destination / APP)
     before = snapshot(destination)
-    run = ostrel(m.path, user.env)
-    wizard = run.window(CAPTION)
-    finish_into(run, wizard, destination)
+    run, wizard = start_and_finish(ostrel, m.path, user, destination)
 
     progress = run.window(COPYING)
     # About half: half of the large files are kept aside under hidden names.
@@ -275,10 +308,8 @@ def test_cancel_half_way_puts_the_earlier_version_back(how, fuse_medium, user, o
     assert run.message() == ("Question",
                              "Stop the installation? What was installed so far is removed.")
     run.keys(question, "alt+y")
-    end = run.window(CAPTION, exclude={wizard, question})
-    assert run.message() == ("Information",
-                             "The installation was cancelled. Nothing was installed.")
-    run.keys(end, "Return")
+    assert close_end_box(run, {wizard, question}) == (
+        "Information", "The installation was cancelled. Nothing was installed.")
     assert run.exit_status() == 1
     assert snapshot(destination) == before
     assert_nothing_installed(user)
@@ -296,9 +327,7 @@ def test_a_disk_filled_by_another_program_mid_copy_rolls_back(fuse_medium, user,
         destination = small / "dest"
         lay_earlier_version(destination / APP)
         before = snapshot(destination)
-        run = ostrel(m.path, user.env)
-        wizard = run.window(CAPTION)
-        finish_into(run, wizard, destination)
+        run, wizard = start_and_finish(ostrel, m.path, user, destination)
         run.window(COPYING)
         while sum(1 for _ in (destination / APP).glob(".ostrel-*.tmp/*/*")) < 20:
             time.sleep(0.05)
@@ -310,10 +339,9 @@ def test_a_disk_filled_by_another_program_mid_copy_rolls_back(fuse_medium, user,
                     filler.flush()
             except OSError:
                 pass
-        end = run.window(CAPTION, exclude={wizard})
-        assert run.message() == ("Error", "There is not enough space on the disk for the "
-                                          "installation. Nothing was installed.")
-        run.keys(end, "Return")
+        assert close_end_box(run, {wizard}) == (
+            "Error", "There is not enough space on the disk for the installation. "
+                     "Nothing was installed.")
         assert run.exit_status() == 1
         assert snapshot(destination) == before
         assert_nothing_installed(user)
@@ -337,9 +365,7 @@ def test_every_file_is_on_disk_when_the_end_box_shows(medium, user, ostrel, tmp_
         pytest.skip("cannot mount a loop device here")
     copy, check = tmp_path / "after-cut.img", tmp_path / "after-cut"
     try:
-        run = ostrel(m, user.env)
-        wizard = run.window(CAPTION)
-        finish_into(run, wizard, mounted)
+        run, wizard = start_and_finish(ostrel, m, user, mounted)
         end = run.window(CAPTION, exclude={wizard})
         # The power is cut now: what the device holds is what the image file
         # holds; the file system's own cache is lost.

@@ -111,18 +111,24 @@ TEST(ProgressDialog, CancelAsksBeforeItStops) {
     wxWindow* cancel = FindProgressDialog()->FindWindow(wxID_CANCEL);
     ASSERT_NE(cancel, nullptr);
     ASSERT_TRUE(cancel->IsEnabled());
+    EXPECT_FALSE(observer.StopPending());
     Click(cancel);
+    // The engine holds the copy while the question is open.
+    EXPECT_TRUE(observer.StopPending());
     bool stop = true;
     wxTEST_DIALOG(stop = observer.StopRequested(), question);
     EXPECT_FALSE(stop);
+    EXPECT_FALSE(observer.StopPending());
     EXPECT_FALSE(observer.StopRequested()) << "asked again without a press";
     ASSERT_TRUE(cancel->IsEnabled());
     Click(cancel);
+    EXPECT_TRUE(observer.StopPending());
     wxTEST_DIALOG(stop = observer.StopRequested(),
                   ExpectMessageBox("Stop the installation? What was installed so far is removed.",
                                    "Probe Setup", wxYES_NO | wxICON_QUESTION, wxYES));
     EXPECT_TRUE(stop);
     EXPECT_TRUE(observer.StopRequested());
+    EXPECT_FALSE(observer.StopPending()) << "nothing left to ask";
     observer.OnCopyEnd();
     observer.OnInstallEnd();
 }

@@ -126,29 +126,38 @@ inline std::string Quoted(const fs::path& path) {
     return quoted + "'";
 }
 
-// An exFAT file system in an image file, mounted through FUSE at `where` for
-// as long as the object lives: a case-insensitive target without a kernel
-// module. mounted() is false when the machine does not allow it, and why()
-// says why.
-class FuseExfat {
+// A file system made in an image file and mounted from a loop device at
+// `where`, for as long as the object lives. mounted() is false when the
+// machine does not allow it, and why() says why.
+class LoopMount {
   public:
-    FuseExfat(const fs::path& image, const fs::path& where) : m_where(where) {
+    struct Kind {
+        const char* what;  // for why()
+        const char* size;
+        // Each command line gets the image's path, or the device and the
+        // mount point, appended.
+        const char* make;
+        const char* mount;
+        bool fuse;
+    };
+
+    LoopMount(const fs::path& image, const fs::path& where, const Kind& kind) : m_where(where) {
         if (getuid() != 0) {
             m_why = "mounting needs root";
             return;
         }
-        if (access("/dev/fuse", R_OK | W_OK) != 0) {
+        if (kind.fuse && access("/dev/fuse", R_OK | W_OK) != 0) {
             m_why = "no /dev/fuse here";
             return;
         }
         fs::create_directories(where);
-        const auto [made, madeOutput] = RunShell("truncate -s 64M " + Quoted(image) +
-                                                 " && mkfs.exfat " + Quoted(image) + " >/dev/null");
+        const auto [made, madeOutput] =
+            RunShell("truncate -s " + std::string(kind.size) + " " + Quoted(image) + " && " +
+                     kind.make + " " + Quoted(image) + " >/dev/null");
         if (made != 0) {
-            m_why = "cannot make an exFAT image: " + madeOutput;
+            m_why = std::string("cannot make an image of ") + kind.what + ": " + madeOutput;
             return;
         }
-        // exfat-fuse wants a block device: a loop device over the image.
         const auto [looped, device] = RunShell("losetup -f --show " + Quoted(image));
         if (looped != 0) {
             m_why = "no loop device: " + device;
@@ -156,25 +165,35 @@ class FuseExfat {
         }
         m_device = device.substr(0, device.find('\n'));
         const auto [mounted, output] =
-            RunShell("mount.exfat-fuse " + Quoted(m_device) + " " + Quoted(where));
+            RunShell(std::string(kind.mount) + " " + Quoted(m_device) + " " + Quoted(where));
         m_mounted = mounted == 0;
-        if (!m_mounted) m_why = "cannot mount exFAT through FUSE: " + output;
+        if (!m_mounted) m_why = std::string("cannot mount ") + kind.what + ": " + output;
     }
-    ~FuseExfat() {
+    ~LoopMount() {
         if (m_mounted) RunShell("umount " + Quoted(m_where));
         if (!m_device.empty()) RunShell("losetup -d " + Quoted(m_device));
     }
-    FuseExfat(const FuseExfat&) = delete;
-    FuseExfat& operator=(const FuseExfat&) = delete;
+    LoopMount(const LoopMount&) = delete;
+    LoopMount& operator=(const LoopMount&) = delete;
 
     bool mounted() const { return m_mounted; }
     const std::string& why() const { return m_why; }
+    const std::string& device() const { return m_device; }
 
   private:
     fs::path m_where;
     std::string m_device;
     bool m_mounted = false;
     std::string m_why;
+};
+
+// exFAT through FUSE: a case-insensitive target without a kernel module
+// (exfat-fuse wants a block device, hence the loop device).
+class FuseExfat : public LoopMount {
+  public:
+    FuseExfat(const fs::path& image, const fs::path& where)
+        : LoopMount(image, where,
+                    {"exFAT through FUSE", "64M", "mkfs.exfat", "mount.exfat-fuse", true}) {}
 };
 
 }  // namespace engine_test

@@ -18,55 +18,61 @@ namespace {
 using Order = ReadPolicy::Order;
 using Readers = ReadPolicy::Readers;
 
-// An ext4 file system in an image on a loop device, mounted at `where`, for
-// as long as the object lives: a medium whose files have physical addresses
-// and whose device says whether it seeks.
-class Ext4Loop {
+// An ext4 file system on a loop device: a medium whose files have
+// physical addresses and whose device says whether it seeks.
+class Ext4Loop : public LoopMount {
   public:
-    Ext4Loop(const fs::path& image, const fs::path& where) : m_where(where) {
-        if (getuid() != 0) {
-            m_why = "mounting needs root";
-            return;
-        }
-        fs::create_directories(where);
-        const auto [made, madeOutput] =
-            RunShell("truncate -s 32M " + Quoted(image) + " && mkfs.ext4 -q " + Quoted(image));
-        if (made != 0) {
-            m_why = "cannot make an ext4 image: " + madeOutput;
-            return;
-        }
-        const auto [looped, device] = RunShell("losetup -f --show " + Quoted(image));
-        if (looped != 0) {
-            m_why = "no loop device: " + device;
-            return;
-        }
-        m_device = device.substr(0, device.find('\n'));
-        const auto [mounted, output] =
-            RunShell("mount -t ext4 " + Quoted(m_device) + " " + Quoted(where));
-        m_mounted = mounted == 0;
-        if (!m_mounted) m_why = "cannot mount ext4 from a loop device: " + output;
-    }
-    ~Ext4Loop() {
-        if (m_mounted) RunShell("umount " + Quoted(m_where));
-        if (!m_device.empty()) RunShell("losetup -d " + Quoted(m_device));
-    }
-    Ext4Loop(const Ext4Loop&) = delete;
-    Ext4Loop& operator=(const Ext4Loop&) = delete;
+    Ext4Loop(const fs::path& image, const fs::path& where)
+        : LoopMount(image, where, {"ext4", "32M", "mkfs.ext4 -q", "mount -t ext4", false}) {}
 
-    bool mounted() const { return m_mounted; }
-    const std::string& why() const { return m_why; }
     // Says whether the device seeks, as a disk's driver would.
     bool SetRotational(bool rotational) const {
-        std::ofstream flag("/sys/block/" + fs::path(m_device).filename().string() +
+        std::ofstream flag("/sys/block/" + fs::path(device()).filename().string() +
                            "/queue/rotational");
         flag << (rotational ? "1" : "0");
         flag.close();
         return static_cast<bool>(flag);
     }
+};
+
+// An ISO 9660 image mounted through the project's own FUSE reader of one
+// (the kernel may lack the driver), which names the image as the mount's
+// source as the kernel names a disc's device.
+class FuseIso {
+  public:
+    FuseIso(const fs::path& image, const fs::path& where) : m_where(where) {
+        if (getuid() != 0 || access("/dev/fuse", R_OK | W_OK) != 0) {
+            m_why = "mounting through FUSE needs root and /dev/fuse";
+            return;
+        }
+        fs::create_directories(where);
+        const fs::path reader =
+            fs::path(OSTREL_TEST_DATA) / ".." / ".." / "bench" / "drive_model.py";
+        RunShell("/usr/bin/python3 " + Quoted(reader) + " " + Quoted(image) + " " + Quoted(where) +
+                 " --profile usb --scale 0.001 >" + Quoted(image.string() + ".log") + " 2>&1 &");
+        // The reader mounts in the background; a minute is far more than
+        // it needs, however loaded the machine.
+        for (int i = 0; i < 1200 && !m_mounted; ++i) {
+            m_mounted = fs::is_directory(where) && IsMountPoint(where);
+            if (!m_mounted) usleep(50 * 1000);
+        }
+        if (!m_mounted) m_why = "the reader did not mount: " + ReadFile(image.string() + ".log");
+    }
+    ~FuseIso() {
+        if (m_mounted) RunShell("umount " + Quoted(m_where));
+    }
+    FuseIso(const FuseIso&) = delete;
+    FuseIso& operator=(const FuseIso&) = delete;
+
+    bool mounted() const { return m_mounted; }
+    const std::string& why() const { return m_why; }
 
   private:
+    static bool IsMountPoint(const fs::path& where) {
+        return RunShell("findmnt -n -t fuse.iso9660 " + Quoted(where)).first == 0;
+    }
+
     fs::path m_where;
-    std::string m_device;
     bool m_mounted = false;
     std::string m_why;
 };
@@ -209,4 +215,34 @@ TEST(DiscOrder, AFileSystemThatAnswersWithoutAddressesGetsItsDirectoryOrder) {
     ReaddirOrder(medium, "", expected);
     EXPECT_EQ(Paths(files, DiscOrder(WxFolder(medium), files)), expected);
     EXPECT_NE(expected, (std::vector<std::string>{"sub/y", "a", "z"})) << "the listing's order";
+}
+
+TEST(DiscOrder, AnIsoMediumFollowsItsImageRecordsEvenInsideTheDisc) {
+    TempFolder tmp;
+    const fs::path tree = tmp / "tree";
+    const std::vector<std::string> names = {"a", "b", "sub/c", "sub/z"};
+    // The publisher's weights put the data in the reverse of the names'
+    // order; the disc lists its folders in name order.
+    std::ofstream weights(tmp / "weights");
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        WriteFile(tree / names[i], std::string(5000, names[i].back()));
+        weights << (tree / names[i]).string() << " " << i + 1 << "\n";
+    }
+    weights.close();
+    const auto [made, output] =
+        RunShell("genisoimage -R -J -quiet -sort " + Quoted(tmp / "weights") + " -o " +
+                 Quoted(tmp / "disc.iso") + " " + Quoted(tree));
+    ASSERT_EQ(made, 0) << output;
+    const FuseIso disc(tmp / "disc.iso", tmp / "disc");
+    if (!disc.mounted()) GTEST_SKIP() << disc.why();
+
+    for (const auto& [folder, expected] :
+         {std::pair<std::string, std::vector<std::string>>{"", {"sub/z", "sub/c", "b", "a"}},
+          {"sub", {"z", "c"}}}) {
+        const fs::path medium = tmp / "disc" / folder;
+        FileList files;
+        ListFiles(WxFolder(medium), files);
+        EXPECT_EQ(Paths(files, DiscOrder(WxFolder(medium), files)), expected) << folder;
+        EXPECT_TRUE(ProbeMediumDevice(WxFolder(medium)).optical);
+    }
 }

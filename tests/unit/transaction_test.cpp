@@ -129,19 +129,24 @@ TEST(Transaction, AStoppedOrFullInstallationLeavesTheDestinationAsItWas) {
         bool earlier;
         bool full;
         InstallOutcome outcome;
+        const char* destination = "App";  // below the small disk
     };
     const Case cases[] = {
         {"stopped over an earlier version", true, false, InstallOutcome::Cancelled},
         {"stopped, nothing there before", false, false, InstallOutcome::Cancelled},
         {"disk full over an earlier version", true, true, InstallOutcome::NoSpace},
         {"disk full, nothing there before", false, true, InstallOutcome::NoSpace},
+        // The levels the copy made above the install folder go too.
+        {"stopped, levels above missing", false, false, InstallOutcome::Cancelled,
+         "new/deeper/App"},
+        {"disk full, levels above missing", false, true, InstallOutcome::NoSpace, "new/deeper/App"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder tmp;
         SmallTmpfs disk(tmp / "disk", "2m");
         if (!disk.mounted()) GTEST_SKIP() << disk.why();
-        const fs::path src = tmp / "src", dest = tmp / "disk/App";
+        const fs::path src = tmp / "src", dest = tmp / "disk" / c.destination;
         Files medium = {{"bin/program", "new program"},
                         {"data/a", "new a"},
                         {"data/new/deep/b", "new b"},
@@ -163,6 +168,63 @@ TEST(Transaction, AStoppedOrFullInstallationLeavesTheDestinationAsItWas) {
         EXPECT_TRUE(Take(tmp / "disk") == before);
         EXPECT_TRUE(Leftovers(tmp / "disk").empty());
     }
+}
+
+// While the person is asked whether to stop, the copy waits: at most the
+// files under way when the question opened are finished during it. On No
+// it goes on to the end.
+TEST(Transaction, TheCopyWaitsWhileThePersonIsAskedToStop) {
+    TempFolder tmp;
+    const fs::path src = tmp / "src", dest = tmp / "out/App";
+    for (int n = 0; n < 4000; ++n) {
+        WriteFile(src / ("d" + std::to_string(n % 8)) / std::to_string(n), "x");
+    }
+    fs::create_directories(tmp / "out");
+    const auto filesWritten = [&] {
+        std::size_t count = 0;
+        std::error_code error;
+        for (fs::recursive_directory_iterator it(tmp / "out", error), end; !error && it != end;
+             it.increment(error)) {
+            if (it->is_regular_file(error)) ++count;
+        }
+        return count;
+    };
+    class Asking : public RecordingObserver {
+      public:
+        explicit Asking(std::function<void()> question) : m_question(std::move(question)) {}
+        // Cancel pressed at the first look while files are copied.
+        bool StopPending() override {
+            whileCopying = true;
+            return asked == 0;
+        }
+        bool StopRequested() override {
+            if (asked == 0) {
+                ++asked;
+                m_question();
+            }
+            return false;
+        }
+        int asked = 0;
+        bool whileCopying = false;
+
+      private:
+        std::function<void()> m_question;
+    };
+    std::size_t atQuestion = 0, afterQuestion = 0;
+    Asking observer([&] {
+        atQuestion = filesWritten();
+        // Long enough for a copy that ran on to write many more files.
+        for (int look = 0; look < 50; ++look) afterQuestion = filesWritten();
+    });
+    CopyFailures failures;
+    const int workers = 2;
+    EXPECT_EQ(OstrelCopier::CopyFiles(WxFolder(src), WxFolder(dest), observer, failures, workers),
+              InstallOutcome::Installed);
+    ASSERT_TRUE(observer.whileCopying) << "the copy ended before the first look";
+    ASSERT_EQ(observer.asked, 1);
+    EXPECT_LE(afterQuestion, atQuestion + workers);
+    EXPECT_TRUE(failures.empty());
+    EXPECT_EQ(filesWritten(), 4000u);
 }
 
 // Killed at several points of a large installation over an earlier one:
@@ -261,4 +323,48 @@ TEST(Transaction, AKilledInstallationLeavesTheEarlierOrTheNewVersionWhole) {
     }
     EXPECT_EQ(Leftovers(dest),
               (std::set<std::string>{"d1/.ostrel-0123456789ABCDEF.tmp", "d1/.ostrel-notours.tmp"}));
+}
+
+// A second installer started into the same place, while the first runs,
+// sweeps nothing of the first's, which then commits whole; alone, an
+// installer still sweeps what a killed one left.
+TEST(Transaction, ASecondInstallerLeavesTheFirstOnesTemporaries) {
+    struct Case {
+        const char* name;
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {
+        {"both into a folder that was there", "dest", "dest"},
+        {"two new folders side by side", "dest/One", "dest/Two"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder tmp;
+        const fs::path src = tmp / "src";
+        WriteFile(src / "d/f", "new f");
+        WriteFile(tmp / "dest/d/f", "earlier f");
+        const fs::path stale = tmp / "dest/.ostrel-0123456789abcdef.tmp";
+        WriteFile(stale, "left by a killed copy");
+
+        TreeCopy first(WxFolder(src), WxFolder(tmp / c.first));
+        ASSERT_FALSE(first.MakeFolder(NativeStringView()));
+        ASSERT_FALSE(first.MakeFolder("d/"));
+        EXPECT_FALSE(fs::exists(stale));
+        {
+            FolderCopy folder(first, "d/");
+            ASSERT_FALSE(folder.Copy("f"));
+        }
+        {
+            TreeCopy second(WxFolder(src), WxFolder(tmp / c.second));
+            ASSERT_FALSE(second.MakeFolder(NativeStringView()));
+            ASSERT_FALSE(second.MakeFolder("d/"));
+            second.Rollback();
+        }
+        std::vector<std::pair<NativeString, Error>> unnamed;
+        EXPECT_FALSE(first.Commit(unnamed));
+        EXPECT_TRUE(unnamed.empty());
+        EXPECT_EQ(ReadFile(tmp / c.first / "d/f"), "new f");
+        EXPECT_TRUE(Leftovers(tmp / "dest").empty());
+    }
 }

@@ -36,6 +36,9 @@ Error WriteShortcut(const wxString& target, const wxString& linkPath, const wxSt
     if (const int code = WriteAll(fd, DesktopEntryText(target, description))) {
         error = Error::System(Operation::Write, code);
     }
+    // On the device before it takes the name: a power cut must not leave
+    // an empty entry in place of the one it replaces.
+    if (!error && fsync(fd) != 0) error = Error::System(Operation::Write, errno);
     if (close(fd) != 0 && !error) error = Error::System(Operation::Write, errno);
     if (!error && rename(temporary.c_str(), path.c_str()) != 0) {
         error = Error::System(Operation::Place, errno);

@@ -2,12 +2,17 @@
 #include <linux/fiemap.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 
+#include "linux/mount_info.h"
 #include "posix/descriptor.h"
 #include "posix/file_system_text.h"
 #include "system/disc_layout.h"
+#include "system/iso_image.h"
 
 namespace {
 
@@ -45,10 +50,53 @@ bool AddressOf(int fd, Method method, std::uint64_t& address) {
     return true;
 }
 
+// The folder `real` (resolved) as a path inside the file system mounted
+// as `mount`: empty, or ending with '/'.
+std::string PathInside(const MountInfo& mount, const std::string& real) {
+    const std::string below = mount.mountPoint == "/" ? real : real.substr(mount.mountPoint.size());
+    std::string inside;
+    for (const std::string& part : {mount.fsRoot, below}) {
+        for (std::size_t at = 0; at < part.size();) {
+            std::size_t end = part.find('/', at);
+            if (end == std::string::npos) end = part.size();
+            if (end > at) inside.append(part, at, end - at).append("/");
+            at = end + 1;
+        }
+    }
+    return inside;
+}
+
+// An ISO 9660 file system gives no addresses of its own (or only to root):
+// its image's directory records tell them, read from the device or image
+// file its mount names. Any failure leaves the other ways.
+bool IsoAddresses(const wxString& root, const FileList& files,
+                  std::vector<std::uint64_t>& addresses) {
+    char* resolved = realpath(ToFileSystem(root).c_str(), nullptr);
+    if (!resolved) return false;
+    const std::string real = resolved;
+    std::free(resolved);
+    struct stat st;
+    MountInfo mount;
+    if (stat(real.c_str(), &st) != 0 || !MountOf(st.st_dev, real, mount) ||
+        mount.BaseType() != "iso9660" || mount.source.empty() || mount.source[0] != '/') {
+        return false;
+    }
+    const std::string inside = PathInside(mount, real);
+    if (IsoImageAddresses(mount.source, inside, files, addresses)) return true;
+    // A loop device may be closed to the user while the image behind it,
+    // one the user mounted, is not.
+    if (mount.source.compare(0, 9, "/dev/loop") != 0) return false;
+    std::ifstream backing("/sys/block/" + mount.source.substr(5) + "/loop/backing_file");
+    std::string image;
+    return std::getline(backing, image) && !image.empty() &&
+           IsoImageAddresses(image, inside, files, addresses);
+}
+
 }  // namespace
 
 bool PhysicalAddresses(const wxString& root, const FileList& files,
                        std::vector<std::uint64_t>& addresses) {
+    if (IsoAddresses(root, files, addresses)) return true;
     const Descriptor top(
         open(ToFileSystem(root).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY));
     if (top.get() < 0) return false;

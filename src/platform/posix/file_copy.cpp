@@ -5,11 +5,13 @@
 #include "platform/file_copy.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -198,7 +200,7 @@ Error CopyAt(int sourceFolder, const char* sourceName, int targetFolder, const c
     if (const Error error = CopyFileData(in.get(), out.get(), source, shared.support)) {
         return discard(error);
     }
-    StartWriteBack(out.get());
+    StartWriteBack(out.get(), source.st_size);
     if (record && !staging) shared.names.Written(*record, name);
     if (!temporary.empty()) {
         if (const int error = out.Close()) return discard(SystemError(Operation::Write, error));
@@ -242,6 +244,19 @@ struct TreeCopy::State {
     bool prepared = false;
     Error prepareError;
 
+    // The installers' lock on the folder this copy keeps its temporaries in
+    // (the target, or its parent when the target is made): every running
+    // installer holds it shared; one that gets it alone may sweep what
+    // killed ones left, and keeps it so until its folders are made.
+    Descriptor lock;
+    std::mutex sweepLock;
+    bool sweeps = false;
+
+    // The levels above the target that were missing and were made, outermost
+    // first, and the times of the folder they were made in.
+    std::vector<std::string> madeLevels;
+    struct timespec aboveTimes[2] = {{0, UTIME_OMIT}, {0, UTIME_OMIT}};
+
     // Filled while the folders are made, from one thread; read afterwards.
     std::map<std::string, FolderPlace> folders;
     std::vector<KeptTimes> kept;
@@ -271,12 +286,53 @@ Error MakeTemporaryFolder(int parent, std::string& name) {
     return SystemError(Operation::MakeFolder, EEXIST);
 }
 
+// Takes the installers' lock on `folder`: alone when no other installer
+// holds it, else shared (after waiting while another one sweeps). True when
+// alone: then nobody else's temporaries are below it.
+bool LockFolder(TreeCopy::State& s, int folder) {
+    s.lock.Reset(openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (s.lock.get() < 0) return false;  // a folder that cannot be read is not swept
+    if (flock(s.lock.get(), LOCK_EX | LOCK_NB) == 0) return true;
+    while (flock(s.lock.get(), LOCK_SH) != 0 && errno == EINTR) {
+    }
+    return false;
+}
+
+// Ends the sweeps and lets other installers in beside this one. Linux turns
+// the lock shared in place, without letting it go in between.
+void EndSweeps(TreeCopy::State& s) {
+    std::lock_guard<std::mutex> guard(s.sweepLock);
+    if (!s.sweeps) return;
+    s.sweeps = false;
+    flock(s.lock.get(), LOCK_SH);
+}
+
+// Removes the levels above the target that this copy made, innermost first,
+// while they are empty, and gives the folder they were made in its times.
+void RemoveMadeLevels(TreeCopy::State& s) {
+    if (s.madeLevels.empty()) return;
+    for (auto level = s.madeLevels.rbegin(); level != s.madeLevels.rend(); ++level) {
+        if (rmdir(level->c_str()) != 0) return;  // someone else's now: kept
+    }
+    const std::string& first = s.madeLevels.front();
+    const std::size_t slash = first.rfind('/');
+    const std::string above = slash == std::string::npos ? "."
+                              : slash == 0               ? "/"
+                                                         : first.substr(0, slash);
+    utimensat(AT_FDCWD, above.c_str(), s.aboveTimes, 0);
+    s.madeLevels.clear();
+}
+
 // The target itself: the folder that was there, or a new one under a
 // temporary name in its parent (made with every missing level).
 Error PrepareTarget(TreeCopy::State& s) {
     if (s.target.get() >= 0) {
-        CompleteCommitJournal(s.target.get());
-        RemoveStaleTemporaries(s.target.get());
+        // Another installer's journal is not complete: it is still naming.
+        s.sweeps = LockFolder(s, s.target.get());
+        if (s.sweeps) {
+            CompleteCommitJournal(s.target.get());
+            RemoveStaleTemporaries(s.target.get());
+        }
         struct stat st;
         if (fstat(s.target.get(), &st) != 0) return LastError(Operation::Open);
         KeepTimes(s, "", st);
@@ -290,10 +346,30 @@ Error PrepareTarget(TreeCopy::State& s) {
     const std::size_t slash = path.rfind('/');
     const std::string parent = slash == std::string::npos ? "." : path.substr(0, slash + 1);
     s.finalName = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (const Error error = MakeNativeFolderTree(parent)) return error;
+    // The deepest level that is there, whose times a rollback gives back
+    // once the levels made below it are gone again.
+    for (std::string above = parent;;) {
+        while (above.size() > 1 && above.back() == '/') above.pop_back();
+        struct stat st;
+        if (stat(above.c_str(), &st) == 0) {
+            s.aboveTimes[0] = st.st_atim;
+            s.aboveTimes[1] = st.st_mtim;
+            break;
+        }
+        if (above == "/" || above == ".") break;
+        const std::size_t up = above.rfind('/');
+        above = up == std::string::npos ? "." : up == 0 ? "/" : above.substr(0, up);
+    }
+    if (const Error error = MakeNativeFolderTree(parent, &s.madeLevels)) {
+        RemoveMadeLevels(s);
+        return error;
+    }
     s.parent.Reset(OpenFolderAt(AT_FDCWD, parent));
     if (s.parent.get() < 0) return LastError(Operation::Open);
-    RemoveStaleTemporaries(s.parent.get());
+    s.sweeps = LockFolder(s, s.parent.get());
+    if (s.sweeps) RemoveStaleTemporaries(s.parent.get());
+    // Everything below is new: nothing more to sweep.
+    EndSweeps(s);
     struct stat st;
     if (fstat(s.parent.get(), &st) != 0) return LastError(Operation::Open);
     if (const Error error = MakeTemporaryFolder(s.parent.get(), s.stagingName)) return error;
@@ -368,7 +444,7 @@ Error TreeCopy::MakeFolder(NativeStringView relative) {
     struct stat st;
     if (fstat(folder.get(), &st) != 0) return LastError(Operation::Open);
     if (!place.made && !path.empty()) {
-        RemoveStaleTemporaries(folder.get());
+        if (s.sweeps) RemoveStaleTemporaries(folder.get());
         if (fstat(folder.get(), &st) != 0) return LastError(Operation::Open);
         KeepTimes(s, place.disk, st);
     }
@@ -403,7 +479,8 @@ Error TreeCopy::Commit(std::vector<std::pair<NativeString, Error>>& failures) {
             }
         }
         s.committed = true;
-        FlushFileSystem(s.parent.get());
+        // Only the new name is left to put on the device.
+        FlushFolder(s.parent.get());
         return {};
     }
     if (s.staged.empty()) {
@@ -422,7 +499,13 @@ Error TreeCopy::Commit(std::vector<std::pair<NativeString, Error>>& failures) {
             failures.emplace_back(s.stagedRelatives[i], SystemError(Operation::Place, error));
         }
     }
-    FlushFileSystem(s.target.get());
+    // Only names changed since the data went out: each folder that got one.
+    std::set<std::string> named;
+    for (const StagedName& staged : s.staged) named.insert(staged.folder);
+    for (const std::string& folder : named) {
+        Descriptor open(OpenFolderAt(s.target.get(), folder));
+        if (open.get() >= 0) FlushFolder(open.get());
+    }
     RemoveCommitJournal(s.target.get());
     return {};
 }
@@ -445,6 +528,7 @@ void TreeCopy::Rollback() {
         const std::string path = kept.disk == ".." ? "." : kept.disk.empty() ? "." : kept.disk;
         if (base >= 0) utimensat(base, path.c_str(), kept.times, 0);
     }
+    RemoveMadeLevels(s);
 }
 
 struct FolderCopy::State {
@@ -461,6 +545,8 @@ FolderCopy::FolderCopy(const TreeCopy& tree, NativeStringView relative)
     : m_state(new State{
           *tree.m_state, std::string(relative), nullptr, Descriptor(), Descriptor(), {}}) {
     State& s = *m_state;
+    // The folders are made once files are copied.
+    EndSweeps(s.tree);
     const std::string& path = s.path;
     s.record = s.tree.shared.names.Find(path);
     const auto place = s.tree.folders.find(path);

@@ -54,9 +54,15 @@ Error CopyFileData(int in, int out, const struct stat& source, KernelSupport& su
 // `readFailed` telling whether the read or the write failed.
 ssize_t ReadAndWrite(int in, int out, std::size_t length, bool& readFailed);
 
-// Starts writing the data of `fd` back to its device without waiting.
-void StartWriteBack(int fd);
+// Starts writing the data of `fd` (`size` bytes) back to its device
+// without waiting, where that pays.
+void StartWriteBack(int fd, off_t size);
 
 // Writes everything pending on the file system that holds the open
 // `folder` to its device and waits for it; 0 or an errno value.
 int FlushFileSystem(int folder);
+
+// Puts the entries of the open `folder` (names given, renamed away or
+// removed) on the device; 0 or an errno value. Cheaper than the flush of
+// the whole file system when only names changed since.
+int FlushFolder(int folder);

@@ -10,7 +10,7 @@
 Error FlushVolumeOf(const wxString& folder) {
     Descriptor fd(OpenFolderAt(AT_FDCWD, ToFileSystem(folder)));
     if (fd.get() < 0) return Error::System(Error::Operation::Open, errno);
-    if (const int error = FlushFileSystem(fd.get())) {
+    if (const int error = FlushFolder(fd.get())) {
         return Error::System(Error::Operation::Write, error);
     }
     return {};
