@@ -7,7 +7,9 @@ with EIO, always or a given number of times, or take the whole medium away
 
 CONTROL holds JSON: {"relative/path": "always" | N | "vanish", ...}, read
 afresh on every read, so a test can change it while the medium is mounted;
-the key "*delay" slows every read by that many seconds, as a slow drive.
+the key "*delay" slows every read by that many seconds, as a slow drive;
+while the key "*hold" is true every read waits, so a test can stop the copy
+at a point of its choosing without racing it.
 """
 
 import errno
@@ -57,6 +59,10 @@ class FailingMedium(Operations):
         rule = rules.get(path.lstrip("/"))
         if rules.get("*delay"):
             time.sleep(rules["*delay"])
+        while rules.get("*hold"):
+            time.sleep(0.02)
+            rules = self._rules()
+            rule = rules.get(path.lstrip("/"))
         if rule == "vanish":
             os._exit(0)  # the medium is gone: every later request fails
         if rule == "always":

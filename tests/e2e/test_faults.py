@@ -48,7 +48,10 @@ class Medium:
         self.mount()
 
     def rules(self, rules):
-        self.control.write_text(json.dumps(rules), encoding="utf-8")
+        # Whole or not at all: the medium reads the file on every read.
+        staged = self.control.with_suffix(".new")
+        staged.write_text(json.dumps(rules), encoding="utf-8")
+        os.replace(staged, self.control)
 
     def mount(self):
         self.path.mkdir(exist_ok=True)
@@ -298,6 +301,9 @@ def test_cancel_half_way_puts_the_earlier_version_back(how, fuse_medium, user, o
         if staged >= len(LARGE) // 2:
             break
         time.sleep(0.05)
+    # The drive stops answering, so the copy cannot end before the person
+    # has found the button, however loaded the machine.
+    m.rules({"*delay": 0.02, "*hold": True})
     if how == "Cancel button":
         press(run, "Cancel")
     elif how == "Escape":
@@ -307,6 +313,7 @@ def test_cancel_half_way_puts_the_earlier_version_back(how, fuse_medium, user, o
     question = run.window(CAPTION, exclude={wizard})
     assert run.message() == ("Question",
                              "Stop the installation? What was installed so far is removed.")
+    m.rules({})
     run.keys(question, "alt+y")
     assert close_end_box(run, {wizard, question}) == (
         "Information", "The installation was cancelled. Nothing was installed.")
@@ -331,7 +338,9 @@ def test_a_disk_filled_by_another_program_mid_copy_rolls_back(fuse_medium, user,
         run.window(COPYING)
         while sum(1 for _ in (destination / APP).glob(".ostrel-*.tmp/*/*")) < 20:
             time.sleep(0.05)
-        # Another program takes what is left of the disk.
+        # Another program takes what is left of the disk while the drive
+        # holds the copy, which then meets the full disk.
+        m.rules({"*hold": True})
         with open(small / "filler", "wb") as filler:
             try:
                 while True:
@@ -339,6 +348,7 @@ def test_a_disk_filled_by_another_program_mid_copy_rolls_back(fuse_medium, user,
                     filler.flush()
             except OSError:
                 pass
+        m.rules({})
         assert close_end_box(run, {wizard}) == (
             "Error", "There is not enough space on the disk for the installation. "
                      "Nothing was installed.")

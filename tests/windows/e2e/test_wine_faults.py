@@ -75,6 +75,13 @@ def fuse_medium(medium, tmp_path):
         proc.wait(timeout=10)
 
 
+def set_rules(control, rules):
+    """Gives the medium new rules whole: it reads them on every read."""
+    staged = control.with_suffix(".new")
+    staged.write_text(json.dumps(rules), encoding="utf-8")
+    os.replace(staged, control)
+
+
 def snapshot(root):
     """Every entry below `root` and `root` itself: kind and mode, times,
     and the content of files (by digest, so that a difference reads short)."""
@@ -138,17 +145,21 @@ def box_text(box):
 
 def test_cancel_part_way_puts_the_earlier_version_back(fuse_medium, menus, ostrel, tmp_path):
     # A slow drive: the copy takes minutes, and Cancel comes after an eighth.
-    medium_path, _ = fuse_medium({"*delay": 0.2})
+    medium_path, control = fuse_medium({"*delay": 0.2})
     destination = tmp_path / "dest"
     lay_earlier_version(destination / APP)
     before = snapshot(destination)
     run, wizard = start_into(ostrel, medium_path, destination)
 
     wait_for_staged(destination / APP, len(LARGE) // 8, timeout=300)
+    # The drive stops answering, so the copy cannot end before Cancel is
+    # found, however loaded the machine.
+    set_rules(control, {"*delay": 0.2, "*hold": True})
     progress = run.window(COPYING)
     run.press(progress, "Cancel")
     question = run.window(CAPTION, exclude={wizard.hwnd})
     assert box_text(question) == STOP
+    set_rules(control, {})
     run.press(question, "Yes")
     end = run.window(CAPTION, exclude={wizard.hwnd, question.hwnd})
     assert box_text(end) == CANCELLED
@@ -186,7 +197,7 @@ def test_a_disk_filled_by_another_program_mid_copy_rolls_back(fuse_medium, menus
         box = run.window(CAPTION, exclude={wizard.hwnd})
         assert box_text(box).startswith("The file '"), box_text(box)
         fill(small)
-        control.write_text("{}", encoding="utf-8")
+        set_rules(control, {})
         run.press(box, "Try Again")
         end = run.window(CAPTION, exclude={wizard.hwnd, box.hwnd})
         assert box_text(end) == NO_SPACE
