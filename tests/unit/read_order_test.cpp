@@ -1,7 +1,15 @@
 #include <dirent.h>
+#include <fcntl.h>
+#include <linux/fiemap.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <map>
+#include <random>
 
 #include "engine_fixtures.h"
 #include "install/copy_gate.h"
@@ -110,6 +118,22 @@ void ReaddirOrder(const fs::path& root, const std::string& prefix,
     closedir(dir);
 }
 
+// The file's first physical address, asked by the test itself.
+std::uint64_t FirstAddress(const fs::path& file) {
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    alignas(fiemap) unsigned char query[sizeof(fiemap) + sizeof(fiemap_extent)] = {};
+    fiemap* map = reinterpret_cast<fiemap*>(query);
+    map->fm_length = FIEMAP_MAX_OFFSET;
+    map->fm_extent_count = 1;
+    fiemap_extent extent{};
+    if (ioctl(fd, FS_IOC_FIEMAP, map) == 0 && map->fm_mapped_extents > 0) {
+        std::memcpy(&extent, query + sizeof(fiemap), sizeof extent);
+    }
+    close(fd);
+    return extent.fe_physical;
+}
+
 }  // namespace
 
 TEST(DiscOrder, FollowsPhysicalAddressesWhereTheFileSystemGivesThem) {
@@ -140,6 +164,43 @@ TEST(DiscOrder, FollowsPhysicalAddressesWhereTheFileSystemGivesThem) {
     EXPECT_FALSE(device.rotational);
     EXPECT_FALSE(device.optical);
     EXPECT_TRUE(ChooseReadPolicy(device) == ReadPolicy{});
+}
+
+// Thousands of files are asked in parts at once: every file still gets
+// its own address, and the order is theirs.
+TEST(DiscOrder, ManyFilesAreOrderedByTheirOwnAddresses) {
+    TempFolder tmp;
+    const LoopMount disk(tmp / "many.img", tmp / "medium",
+                         {"ext4", "64M", "mkfs.ext4 -q -N 12000", "mount -t ext4", false});
+    if (!disk.mounted()) GTEST_SKIP() << disk.why();
+    const fs::path medium = tmp / "medium";
+    std::vector<std::string> names;
+    for (int folder = 0; folder < 3; ++folder) {
+        fs::create_directories(medium / ("f" + std::to_string(folder)));
+        for (int n = 0; n < 3000; ++n) {
+            names.push_back("f" + std::to_string(folder) + "/" + std::to_string(n));
+        }
+    }
+    std::shuffle(names.begin(), names.end(), std::mt19937(7));
+    for (const std::string& name : names) WriteFile(medium / name, name);
+    RunShell("sync -f " + Quoted(medium));
+
+    FileList files;
+    ListFiles(WxFolder(medium), files);
+    ASSERT_EQ(files.Count(), names.size());
+    std::vector<std::size_t> expected(files.Count());
+    std::vector<std::uint64_t> addresses(files.Count());
+    for (std::size_t i = 0; i < files.Count(); ++i) {
+        expected[i] = i;
+        addresses[i] = FirstAddress(medium / std::string(files.Native(i)));
+        ASSERT_NE(addresses[i], 0u) << std::string(files.Native(i));
+    }
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](std::size_t a, std::size_t b) { return addresses[a] < addresses[b]; });
+    std::vector<std::size_t> listing(files.Count());
+    for (std::size_t i = 0; i < listing.size(); ++i) listing[i] = i;
+    ASSERT_NE(expected, listing);  // written otherwise than listed
+    EXPECT_EQ(Paths(files, DiscOrder(WxFolder(medium), files)), Paths(files, expected));
 }
 
 TEST(DiscOrder, WithoutAddressesKeepsEachFolderOwnOrderWithSubfoldersInPlace) {

@@ -4,9 +4,12 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <system_error>
+#include <thread>
 
 #include "linux/mount_info.h"
 #include "posix/descriptor.h"
@@ -92,6 +95,38 @@ bool IsoAddresses(const wxString& root, const FileList& files,
            IsoImageAddresses(image, inside, files, addresses);
 }
 
+// The addresses of files[first..] by `method`, asked from a few threads:
+// an open and a call per file cost a tenth of a second for 20,000 small
+// files even with everything cached, and the copy waits for them.
+void AskTheRest(int top, const FileList& files, Method method, std::size_t first,
+                std::vector<std::uint64_t>& found) {
+    const auto askRange = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            const std::string path(files.Native(i));
+            const Descriptor file(openat(top, path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+            if (file.get() < 0 || !AddressOf(file.get(), method, found[i])) found[i] = kNoAddress;
+        }
+    };
+    constexpr std::size_t kFilesPerThread = 2048;
+    const std::size_t count = files.Count() - first;
+    const std::size_t threads = std::min<std::size_t>(
+        {std::max(1u, std::thread::hardware_concurrency()), 4, count / kFilesPerThread + 1});
+    std::vector<std::thread> helpers;
+    std::size_t asked = threads;  // the ranges from here on are this thread's
+    for (std::size_t t = 1; t < threads; ++t) {
+        try {
+            helpers.emplace_back(askRange, first + count * t / threads,
+                                 first + count * (t + 1) / threads);
+        } catch (const std::system_error&) {
+            asked = t;  // no thread to be had: the rest here
+            break;
+        }
+    }
+    askRange(first, first + count / threads);
+    askRange(first + count * asked / threads, first + count);
+    for (std::thread& helper : helpers) helper.join();
+}
+
 }  // namespace
 
 bool PhysicalAddresses(const wxString& root, const FileList& files,
@@ -108,14 +143,11 @@ bool PhysicalAddresses(const wxString& root, const FileList& files,
     Method method = Method::None;
     bool extents = true, blocks = true;
     std::size_t tried = 0;
-    for (std::size_t i = 0; i < files.Count(); ++i) {
+    std::size_t i = 0;
+    for (; i < files.Count() && method == Method::None; ++i) {
         const std::string path(files.Native(i));
         const Descriptor file(openat(top.get(), path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
         if (file.get() < 0) continue;
-        if (method != Method::None) {
-            if (!AddressOf(file.get(), method, found[i])) found[i] = kNoAddress;
-            continue;
-        }
         if (extents && !AddressOf(file.get(), Method::Extents, found[i])) extents = false;
         if (found[i] != kNoAddress) {
             method = Method::Extents;
