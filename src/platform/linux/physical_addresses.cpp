@@ -161,6 +161,7 @@ bool PhysicalAddresses(const wxString& root, const FileList& files,
         if ((!extents && !blocks) || ++tried == kFilesToTry) return false;
     }
     if (method == Method::None) return false;
+    AskTheRest(top.get(), files, method, i, found);
     addresses = std::move(found);
     return true;
 }
