@@ -1,5 +1,6 @@
 #include "system/folder_tree.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "system/folder_levels.h"
@@ -8,7 +9,15 @@ namespace {
 constexpr Error::Operation kMaking = Error::Operation::MakeFolder;
 }  // namespace
 
-Error MakeNativeFolderTree(NativeString path, std::vector<NativeString>* made) {
+void MadeLevels::TakeBack() {
+    for (auto level = m_levels.rbegin(); level != m_levels.rend(); ++level) {
+        if (RemoveFolderLevel(*level)) return;  // someone else's now: kept
+    }
+    if (!m_levels.empty()) PutFolderTimesBack(m_above, m_aboveTimes);
+    m_levels.clear();
+}
+
+Error MakeNativeFolderTree(NativeString path, MadeLevels* made) {
     const std::size_t root = RootLength(path);
     while (path.size() > root && path.back() == kNativeSeparator) path.pop_back();
     if (path.empty()) return Error::System(kMaking, kNoSuchFolderCode);
@@ -24,11 +33,19 @@ Error MakeNativeFolderTree(NativeString path, std::vector<NativeString>* made) {
         while (separator > 0 && path[separator - 1] == kNativeSeparator) --separator;
         end = separator;
     }
+    if (made && !missing.empty()) {
+        // The deepest level that is there, whose times the first new level
+        // changes.
+        const std::size_t separator = path.rfind(kNativeSeparator, missing.back() - 1);
+        made->m_above = separator == NativeString::npos ? NativeString(1, '.')
+                                                        : path.substr(0, std::max(separator, root));
+        made->m_aboveTimes = ReadFolderTimes(made->m_above);
+    }
     Error last;
     for (auto end = missing.rbegin(); end != missing.rend(); ++end) {
         const NativeString level = path.substr(0, *end);
         const Error error = MakeFolderLevel(level);
-        if (!error && made) made->push_back(level);
+        if (!error && made) made->m_levels.push_back(level);
         if (error && !error.Is(kAlreadyExistsCode)) last = error;
     }
     if (IsNativeFolder(path)) return {};

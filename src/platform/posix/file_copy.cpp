@@ -254,8 +254,7 @@ struct TreeCopy::State {
 
     // The levels above the target that were missing and were made, outermost
     // first, and the times of the folder they were made in.
-    std::vector<std::string> madeLevels;
-    struct timespec aboveTimes[2] = {{0, UTIME_OMIT}, {0, UTIME_OMIT}};
+    MadeLevels madeLevels;
 
     // Filled while the folders are made, from one thread; read afterwards.
     std::map<std::string, FolderPlace> folders;
@@ -307,22 +306,6 @@ void EndSweeps(TreeCopy::State& s) {
     flock(s.lock.get(), LOCK_SH);
 }
 
-// Removes the levels above the target that this copy made, innermost first,
-// while they are empty, and gives the folder they were made in its times.
-void RemoveMadeLevels(TreeCopy::State& s) {
-    if (s.madeLevels.empty()) return;
-    for (auto level = s.madeLevels.rbegin(); level != s.madeLevels.rend(); ++level) {
-        if (rmdir(level->c_str()) != 0) return;  // someone else's now: kept
-    }
-    const std::string& first = s.madeLevels.front();
-    const std::size_t slash = first.rfind('/');
-    const std::string above = slash == std::string::npos ? "."
-                              : slash == 0               ? "/"
-                                                         : first.substr(0, slash);
-    utimensat(AT_FDCWD, above.c_str(), s.aboveTimes, 0);
-    s.madeLevels.clear();
-}
-
 // The target itself: the folder that was there, or a new one under a
 // temporary name in its parent (made with every missing level).
 Error PrepareTarget(TreeCopy::State& s) {
@@ -346,22 +329,8 @@ Error PrepareTarget(TreeCopy::State& s) {
     const std::size_t slash = path.rfind('/');
     const std::string parent = slash == std::string::npos ? "." : path.substr(0, slash + 1);
     s.finalName = slash == std::string::npos ? path : path.substr(slash + 1);
-    // The deepest level that is there, whose times a rollback gives back
-    // once the levels made below it are gone again.
-    for (std::string above = parent;;) {
-        while (above.size() > 1 && above.back() == '/') above.pop_back();
-        struct stat st;
-        if (stat(above.c_str(), &st) == 0) {
-            s.aboveTimes[0] = st.st_atim;
-            s.aboveTimes[1] = st.st_mtim;
-            break;
-        }
-        if (above == "/" || above == ".") break;
-        const std::size_t up = above.rfind('/');
-        above = up == std::string::npos ? "." : up == 0 ? "/" : above.substr(0, up);
-    }
     if (const Error error = MakeNativeFolderTree(parent, &s.madeLevels)) {
-        RemoveMadeLevels(s);
+        s.madeLevels.TakeBack();
         return error;
     }
     s.parent.Reset(OpenFolderAt(AT_FDCWD, parent));
@@ -528,7 +497,7 @@ void TreeCopy::Rollback() {
         const std::string path = kept.disk == ".." ? "." : kept.disk.empty() ? "." : kept.disk;
         if (base >= 0) utimensat(base, path.c_str(), kept.times, 0);
     }
-    RemoveMadeLevels(s);
+    s.madeLevels.TakeBack();
 }
 
 struct FolderCopy::State {

@@ -4,8 +4,24 @@
 
 #include "platform/error.h"
 #include "platform/native_string.h"
+#include "system/folder_levels.h"
+
+// The levels one MakeNativeFolderTree call made, so that they can be taken
+// back and leave no trace.
+class MadeLevels {
+  public:
+    // Removes the levels, innermost first, while they are empty, and gives
+    // the deepest level that was there its times back.
+    void TakeBack();
+
+  private:
+    friend Error MakeNativeFolderTree(NativeString path, MadeLevels* made);
+    std::vector<NativeString> m_levels;  // outermost first
+    NativeString m_above;
+    FolderTimes m_aboveTimes;
+};
 
 // Makes `path` (in the system's form) with every missing level; no error
-// when it is a folder afterwards. `made`, when given, gets the levels this
-// call made, outermost first.
-Error MakeNativeFolderTree(NativeString path, std::vector<NativeString>* made = nullptr);
+// when it is a folder afterwards. `made`, when given, learns what to take
+// back.
+Error MakeNativeFolderTree(NativeString path, MadeLevels* made = nullptr);

@@ -348,6 +348,7 @@ struct TreeCopy::State {
     // Filled while the folders are made, from one thread; read afterwards.
     std::map<std::wstring, FolderPlace> folders;
     std::vector<KeptTimes> kept;
+    MadeLevels madeLevels;  // above the target
 
     std::mutex stagedLock;
     std::vector<StagedName> staged;
@@ -377,7 +378,10 @@ Error PrepareTarget(TreeCopy::State& s) {
     const std::wstring path = WithoutSeparator(s.target);
     if (path.size() <= VolumeLength(path)) return SystemError(Operation::Open, s.targetError);
     const std::wstring parent = path.substr(0, path.rfind(L'\\') + 1);
-    if (const Error error = MakeNativeFolderTree(parent)) return error;
+    if (const Error error = MakeNativeFolderTree(parent, &s.madeLevels)) {
+        s.madeLevels.TakeBack();
+        return error;
+    }
     RemoveStaleTemporaries(parent);
     // The parent's times, which the temporary folder changes.
     KeepTimes(s, parent);
@@ -519,6 +523,7 @@ void TreeCopy::Rollback() {
     }
     s.staged.clear();
     for (const KeptTimes& kept : s.kept) PutFolderTimesBack(kept.path, kept.times);
+    s.madeLevels.TakeBack();
 }
 
 struct FolderCopy::State {
