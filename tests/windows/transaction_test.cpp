@@ -140,12 +140,21 @@ fs::path Mounted(const char* variable) {
 }  // namespace
 
 // A stop puts back what was there: the earlier version with its attributes
-// and times, or nothing where nothing was; the folder above keeps its time.
+// and times, or nothing where nothing was, not even the levels made above
+// it; the folder above keeps its time.
 TEST(Transaction, AStoppedInstallationLeavesTheDestinationAsItWas) {
-    for (const bool earlier : {true, false}) {
-        SCOPED_TRACE(earlier ? "over an earlier version" : "nothing there before");
+    const struct {
+        bool earlier;
+        const char* dest;
+        const char* what;
+    } cases[] = {{true, "disk/App", "over an earlier version"},
+                 {false, "disk/App", "nothing there before"},
+                 {false, "disk/new/deeper/App", "levels above missing"}};
+    for (const auto& c : cases) {
+        const bool earlier = c.earlier;
+        SCOPED_TRACE(c.what);
         TempFolder tmp;
-        const fs::path src = tmp / "src", dest = tmp / "disk/App";
+        const fs::path src = tmp / "src", dest = tmp / c.dest;
         Write(src, NewVersion());
         fs::create_directories(tmp / "disk");
         if (earlier) EarlierVersion(dest);
