@@ -22,9 +22,11 @@
 //   replaced or shown under a new name until Commit, and Rollback (or a
 //   process killed before Commit) leaves the target as it was, less at most
 //   temporaries that the next copy into it sweeps. Commit flushes the data
-//   before it gives the names and the names before it returns; a process
-//   killed while Commit gives the names leaves a journal the next copy into
-//   the same target completes.
+//   before it gives the names and the names before it returns. Where the
+//   file system can trade two folders' names in one step (and link files),
+//   a killed Commit leaves the earlier tree or the new one whole; elsewhere
+//   one killed while it gives the names leaves a journal that the next copy
+//   into the same target completes.
 
 #include <wx/string.h>
 

@@ -281,6 +281,12 @@ def test_a_medium_put_back_after_it_vanished_is_read_again(fuse_medium, user, os
         assert (destination / APP / path).read_bytes() == (m.real / path).read_bytes(), path
 
 
+def written_aside(destination):
+    """Files of LARGE written so far: below the hidden twin of the install
+    folder that an upgrade fills beside it."""
+    return sum(1 for _ in destination.glob(".ostrel-*.tmp/payload/*/file*"))
+
+
 LARGE = {f"payload/{n // 50}/file{n}": bytes([n % 251]) * (64 << 10) for n in range(400)}
 
 
@@ -294,10 +300,10 @@ def test_cancel_half_way_puts_the_earlier_version_back(how, fuse_medium, user, o
     run, wizard = start_and_finish(ostrel, m.path, user, destination)
 
     progress = run.window(COPYING)
-    # About half: half of the large files are kept aside under hidden names.
+    # About half of the large files written.
     deadline = time.monotonic() + 120
     while time.monotonic() < deadline:
-        staged = sum(1 for _ in (destination / APP).glob(".ostrel-*.tmp/*/*"))
+        staged = written_aside(destination)
         if staged >= len(LARGE) // 2:
             break
         time.sleep(0.05)
@@ -336,7 +342,8 @@ def test_a_disk_filled_by_another_program_mid_copy_rolls_back(fuse_medium, user,
         before = snapshot(destination)
         run, wizard = start_and_finish(ostrel, m.path, user, destination)
         run.window(COPYING)
-        while sum(1 for _ in (destination / APP).glob(".ostrel-*.tmp/*/*")) < 20:
+        deadline = time.monotonic() + 120
+        while written_aside(destination) < 20 and time.monotonic() < deadline:
             time.sleep(0.05)
         # Another program takes what is left of the disk while the drive
         # holds the copy, which then meets the full disk.

@@ -6,8 +6,10 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 
 #include <map>
+#include <optional>
 
 #include "engine_fixtures.h"
 #include "install/ostrel_copier.h"
@@ -84,18 +86,6 @@ std::set<std::string> Leftovers(const fs::path& root) {
     return found;
 }
 
-// Our hidden entries while a copy runs: entries vanish under the walk,
-// which must not throw.
-std::size_t CountOurs(const fs::path& root) {
-    std::size_t count = 0;
-    std::error_code error;
-    for (fs::recursive_directory_iterator it(root, error), end; !error && it != end;
-         it.increment(error)) {
-        if (it->path().filename().string().rfind(".ostrel-", 0) == 0) ++count;
-    }
-    return count;
-}
-
 // Asks to stop from its first chance on.
 class StoppingObserver : public RecordingObserver {
   public:
@@ -130,6 +120,8 @@ TEST(Transaction, AStoppedOrFullInstallationLeavesTheDestinationAsItWas) {
         bool full;
         InstallOutcome outcome;
         const char* destination = "App";  // below the small disk
+        // Reached through a link: the names are given one by one there.
+        bool throughLink = false;
     };
     const Case cases[] = {
         {"stopped over an earlier version", true, false, InstallOutcome::Cancelled},
@@ -140,6 +132,10 @@ TEST(Transaction, AStoppedOrFullInstallationLeavesTheDestinationAsItWas) {
         {"stopped, levels above missing", false, false, InstallOutcome::Cancelled,
          "new/deeper/App"},
         {"disk full, levels above missing", false, true, InstallOutcome::NoSpace, "new/deeper/App"},
+        {"stopped over an earlier version through a link", true, false, InstallOutcome::Cancelled,
+         "App", true},
+        {"disk full over an earlier version through a link", true, true, InstallOutcome::NoSpace,
+         "App", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,7 +150,11 @@ TEST(Transaction, AStoppedOrFullInstallationLeavesTheDestinationAsItWas) {
                         {"top", "new top"}};
         if (c.full) medium["data/z large"] = Pattern(3 << 20, 1);
         Write(src, medium);
-        if (c.earlier) EarlierVersion(dest);
+        if (c.throughLink) {
+            fs::create_directories(tmp / "disk/real App");
+            fs::create_directory_symlink("real App", dest);
+        }
+        if (c.earlier) EarlierVersion(c.throughLink ? tmp / "disk/real App" : dest);
         const Snapshot before = Take(tmp / "disk");
 
         StoppingObserver stopping;
@@ -167,6 +167,87 @@ TEST(Transaction, AStoppedOrFullInstallationLeavesTheDestinationAsItWas) {
         EXPECT_EQ(outcome, c.outcome);
         EXPECT_TRUE(Take(tmp / "disk") == before);
         EXPECT_TRUE(Leftovers(tmp / "disk").empty());
+    }
+}
+
+// An upgrade leaves what the new version does not bring as it was: the very
+// same files, links and pipes, folders with their modes, attributes and
+// times (read-only ones too); whether the install folder trades names with
+// a twin or, reached through a link or with another disk mounted below it,
+// gets its names one by one.
+TEST(Transaction, AnUpgradeLeavesWhatTheNewVersionDoesNotBringAsItWas) {
+    enum class Way { Plain, ThroughLink, MountBelow };
+    for (const Way way : {Way::Plain, Way::ThroughLink, Way::MountBelow}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        TempFolder tmp;
+        const fs::path src = tmp / "src", real = tmp / "real App";
+        const fs::path dest = way == Way::ThroughLink ? tmp / "App" : real;
+        if (way == Way::ThroughLink) fs::create_directory_symlink("real App", dest);
+        WriteFile(src / "bin/program", "new program");
+        WriteFile(src / "user/new", "new file beside the person's");
+        WriteFile(real / "bin/program", "earlier program");
+        WriteFile(real / "user/settings", "the person's own", 0600);
+        WriteFile(real / "docs/manual", "earlier manual", 0444);
+        fs::create_symlink("../bin/program", real / "user/program link");
+        ASSERT_EQ(mkfifo((real / "user/pipe").c_str(), 0640), 0);
+        std::optional<SmallTmpfs> disk;
+        if (way == Way::MountBelow) {
+            disk.emplace(real / "cache", "1m");
+            if (!disk->mounted()) GTEST_SKIP() << disk->why();
+            WriteFile(real / "cache/entry", "on a disk of its own");
+        }
+        const bool attribute =
+            setxattr((real / "user").c_str(), "user.ostrel-test", "kept", 4, 0) == 0;
+        chmod((real / "user").c_str(), 02750);
+        chmod((real / "docs").c_str(), 0555);
+        const struct timespec old[2] = {{1000000000, 5}, {1000000000, 5}};
+        for (const char* path :
+             {"user/settings", "user/program link", "user/pipe", "docs/manual", "docs", "user"}) {
+            utimensat(AT_FDCWD, (real / path).c_str(), old, AT_SYMLINK_NOFOLLOW);
+        }
+
+        const std::vector<std::string> kept = {
+            "user/settings", "user/program link", "user/pipe", "docs/manual", "docs", "user"};
+        std::map<std::string, struct stat> before;
+        for (const std::string& path : kept) lstat((real / path).c_str(), &before[path]);
+
+        RecordingObserver observer;
+        CopyFailures failures;
+        ASSERT_EQ(OstrelCopier::CopyFiles(WxFolder(src), WxFolder(dest), observer, failures),
+                  InstallOutcome::Installed);
+        EXPECT_TRUE(failures.empty());
+        EXPECT_EQ(ReadFile(real / "bin/program"), "new program");
+        EXPECT_EQ(ReadFile(real / "user/new"), "new file beside the person's");
+        for (const std::string& path : kept) {
+            SCOPED_TRACE(path);
+            struct stat now;
+            ASSERT_EQ(lstat((real / path).c_str(), &now), 0);
+            const struct stat& was = before[path];
+            EXPECT_EQ(now.st_mode, was.st_mode);
+            EXPECT_EQ(now.st_uid, was.st_uid);
+            EXPECT_EQ(now.st_gid, was.st_gid);
+            if (S_ISDIR(was.st_mode)) {
+                // The folder that got a new file has a new modification time.
+                if (path == "docs") {
+                    EXPECT_EQ(now.st_mtim.tv_sec, was.st_mtim.tv_sec);
+                }
+            } else {
+                EXPECT_EQ(now.st_ino, was.st_ino);
+                EXPECT_EQ(now.st_mtim.tv_sec, was.st_mtim.tv_sec);
+                EXPECT_EQ(now.st_mtim.tv_nsec, was.st_mtim.tv_nsec);
+            }
+        }
+        if (attribute) {
+            char value[16] = {};
+            EXPECT_EQ(getxattr((real / "user").c_str(), "user.ostrel-test", value, sizeof value),
+                      4);
+            EXPECT_STREQ(value, "kept");
+        }
+        if (disk) {
+            EXPECT_EQ(ReadFile(real / "cache/entry"), "on a disk of its own");
+        }
+        EXPECT_EQ(fs::is_symlink(dest), way == Way::ThroughLink);
+        EXPECT_TRUE(Leftovers(tmp.path()).empty());
     }
 }
 
@@ -227,13 +308,29 @@ TEST(Transaction, TheCopyWaitsWhileThePersonIsAskedToStop) {
     EXPECT_EQ(filesWritten(), 4000u);
 }
 
+// Files of 1 MiB (the new version's, never the earlier one's) on their way
+// into `root`: under one of our hidden names, or inside one of our folders.
+std::size_t CountStaged(const fs::path& root) {
+    std::size_t count = 0;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(root, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string path = it->path().string();
+        if (path.find("/.ostrel-") == std::string::npos) continue;
+        std::error_code ignored;
+        if (it->is_regular_file(ignored) && it->file_size(ignored) == (1u << 20)) ++count;
+    }
+    return count;
+}
+
 // Killed at several points of a large installation over an earlier one:
-// the earlier version whole or the new one whole, never a mixture, once the
-// next installation into the same place has begun (it completes a commit
-// that was under way and sweeps the temporaries, and nothing else).
+// the earlier version whole or the new one whole, never a mixture. Into a
+// plain folder that holds at every moment; into a folder reached through a
+// link (which cannot trade its name: the names are given one by one) from
+// the moment the next installation into the same place has begun, which
+// completes a commit that was under way. Either way the next one sweeps the
+// temporaries, and nothing else.
 TEST(Transaction, AKilledInstallationLeavesTheEarlierOrTheNewVersionWhole) {
-    TempFolder tmp;
-    const fs::path src = tmp / "src", dest = tmp / "dest";
     Files earlier, medium;
     for (unsigned n = 0; n < 32; ++n) {
         const std::string name = "d" + std::to_string(n % 4) + "/file" + std::to_string(n);
@@ -243,86 +340,112 @@ TEST(Transaction, AKilledInstallationLeavesTheEarlierOrTheNewVersionWhole) {
     for (unsigned n = 0; n < 8; ++n)
         medium["new" + std::to_string(n % 2) + "/f" + std::to_string(n)] =
             Pattern(1 << 20, 100 + n);
-    Write(src, medium);
 
     // Points reached by watching the destination: at once, at the first
-    // file kept aside, at half of them, and at the commit's record.
-    enum class Point { AtOnce, FirstStaged, HalfStaged, Journal };
-    int olds = 0, news = 0;
-    for (const Point point :
-         {Point::AtOnce, Point::FirstStaged, Point::HalfStaged, Point::Journal}) {
-        fs::remove_all(dest);
-        Write(dest, earlier);
-        fflush(nullptr);
-        const pid_t child = fork();
-        if (child == 0) {
-            RecordingObserver observer;
-            CopyFailures failures;
-            OstrelCopier::CopyFiles(WxFolder(src), WxFolder(dest), observer, failures);
-            _exit(0);
-        }
-        const std::size_t half = medium.size() / 2;
-        for (int wait = 0; wait < 200000; ++wait) {
-            if (point == Point::AtOnce) break;
-            if (point == Point::Journal && fs::exists(dest / ".ostrel-commit")) break;
-            const std::size_t staged = CountOurs(dest);
-            if (point == Point::FirstStaged && staged >= 1) break;
-            if (point == Point::HalfStaged && staged >= half) break;
-            if (waitpid(child, nullptr, WNOHANG) == child) break;
-        }
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
+    // file written, at half of them, at the commit's record (names given
+    // one by one only), and once the first new name shows.
+    enum class Point { AtOnce, FirstStaged, HalfStaged, Journal, Named };
+    for (const bool throughLink : {false, true}) {
+        SCOPED_TRACE(throughLink ? "into a folder reached through a link" : "into a plain folder");
+        TempFolder tmp;
+        const fs::path src = tmp / "src", real = tmp / "dest";
+        const fs::path dest = throughLink ? tmp / "link" : real;
+        Write(src, medium);
+        if (throughLink) fs::create_directory_symlink(real, dest);
+        int olds = 0, news = 0;
+        for (const Point point :
+             {Point::AtOnce, Point::FirstStaged, Point::HalfStaged, Point::Journal, Point::Named}) {
+            if (point == Point::Journal && !throughLink) continue;
+            fs::remove_all(real);
+            Write(real, earlier);
+            fflush(nullptr);
+            const pid_t child = fork();
+            if (child == 0) {
+                RecordingObserver observer;
+                CopyFailures failures;
+                OstrelCopier::CopyFiles(WxFolder(src), WxFolder(dest), observer, failures);
+                _exit(0);
+            }
+            const std::size_t half = medium.size() / 2;
+            for (int wait = 0; wait < 200000; ++wait) {
+                if (point == Point::AtOnce) break;
+                if (point == Point::Journal && fs::exists(real / ".ostrel-commit")) break;
+                if (point == Point::Named && fs::exists(real / "new0")) break;
+                const std::size_t staged = CountStaged(tmp.path());
+                if (point == Point::FirstStaged && staged >= 1) break;
+                if (point == Point::HalfStaged && staged >= half) break;
+                if (waitpid(child, nullptr, WNOHANG) == child) break;
+            }
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
 
-        // The final names hold whole files of one version or the other.
-        for (const auto& [path, content] : Contents(dest)) {
-            if (path.find(".ostrel-") != std::string::npos) continue;  // ours, hidden
-            const bool known = (earlier.count(path) && earlier.at(path) == content) ||
-                               (medium.count(path) && medium.at(path) == content);
-            ASSERT_TRUE(known) << path << " is not a whole file of either version";
+            // The final names hold whole files of one version or the other,
+            // and a plain folder holds one version whole already.
+            for (const auto& [path, content] : Contents(real)) {
+                if (path.find(".ostrel-") != std::string::npos) continue;  // ours, hidden
+                const bool known = (earlier.count(path) && earlier.at(path) == content) ||
+                                   (medium.count(path) && medium.at(path) == content);
+                ASSERT_TRUE(known) << path << " is not a whole file of either version";
+            }
+            if (!throughLink) {
+                const Files now = Contents(real);
+                ASSERT_TRUE(now == earlier || now == medium)
+                    << "neither version whole right after a kill";
+            }
+            // The next installation's first step, then nothing more.
+            {
+                TreeCopy next(WxFolder(src), WxFolder(dest));
+                ASSERT_FALSE(next.MakeFolder(NativeStringView()));
+                next.Rollback();
+            }
+            // Temporaries below the root are swept as the next copy reaches
+            // their folders; the versions' files are what counts here.
+            Files now = Contents(real);
+            for (auto it = now.begin(); it != now.end();) {
+                const bool ours = it->first.rfind(".ostrel-", 0) == 0 ||
+                                  it->first.find("/.ostrel-") != std::string::npos;
+                it = ours ? now.erase(it) : std::next(it);
+            }
+            if (now == earlier) {
+                ++olds;
+            } else {
+                ASSERT_TRUE(now == medium) << "neither version whole after a kill";
+                ++news;
+            }
+            // Nothing of ours is left beside the install folder.
+            for (const auto& entry : fs::directory_iterator(tmp.path())) {
+                EXPECT_NE(entry.path().filename().string().rfind(".ostrel-", 0), 0u)
+                    << entry.path();
+            }
         }
-        // The next installation's first step, then nothing more.
-        {
-            TreeCopy next(WxFolder(src), WxFolder(dest));
-            ASSERT_FALSE(next.MakeFolder(NativeStringView()));
-            next.Rollback();
-        }
-        // Temporaries below the root are swept as the next copy reaches
-        // their folders; the versions' files are what counts here.
-        Files now = Contents(dest);
-        for (auto it = now.begin(); it != now.end();) {
-            const bool ours = it->first.rfind(".ostrel-", 0) == 0 ||
-                              it->first.find("/.ostrel-") != std::string::npos;
-            it = ours ? now.erase(it) : std::next(it);
-        }
-        if (now == earlier) {
-            ++olds;
-        } else {
-            ASSERT_TRUE(now == medium) << "neither version whole after a kill";
-            ++news;
-        }
-    }
-    EXPECT_GT(olds, 0);
-    RecordProperty("earlier_whole", olds);
-    RecordProperty("new_whole", news);
+        EXPECT_GT(olds, 0);
+        RecordProperty(throughLink ? "link_earlier_whole" : "earlier_whole", olds);
+        RecordProperty(throughLink ? "link_new_whole" : "new_whole", news);
 
-    // The next installation completes the tree and leaves no temporary,
-    // beside names that only look like ours.
-    const std::set<std::string> strangers = {"d1/.ostrel-0123456789ABCDEF.tmp",
-                                             "d1/.ostrel-notours.tmp",
-                                             "d1/ostrel-0123456789abcdef.tmp"};
-    WriteFile(dest / "d0/.ostrel-0123456789abcdef.tmp", "left by a killed copy");
-    WriteFile(dest / ".ostrel-fedcba9876543210.tmp/inner", "left by a killed copy");
-    for (const std::string& name : strangers) WriteFile(dest / name, "someone else's");
-    RecordingObserver observer;
-    CopyFailures failures;
-    EXPECT_EQ(OstrelCopier::CopyFiles(WxFolder(src), WxFolder(dest), observer, failures),
-              InstallOutcome::Installed);
-    EXPECT_TRUE(failures.empty());
-    for (const auto& [path, content] : medium) {
-        ASSERT_TRUE(ReadFile(dest / path) == content) << path;
+        // The next installation completes the tree and leaves no temporary,
+        // beside names that only look like ours.
+        const std::set<std::string> strangers = {"d1/.ostrel-0123456789ABCDEF.tmp",
+                                                 "d1/.ostrel-notours.tmp",
+                                                 "d1/ostrel-0123456789abcdef.tmp"};
+        WriteFile(real / "d0/.ostrel-0123456789abcdef.tmp", "left by a killed copy");
+        WriteFile(real / ".ostrel-fedcba9876543210.tmp/inner", "left by a killed copy");
+        // A twin a killed upgrade left beside the install folder.
+        const fs::path twin = tmp / ".ostrel-00112233445566aa.tmp";
+        if (!throughLink) WriteFile(twin / "inner", "left by a killed copy");
+        for (const std::string& name : strangers) WriteFile(real / name, "someone else's");
+        RecordingObserver observer;
+        CopyFailures failures;
+        EXPECT_EQ(OstrelCopier::CopyFiles(WxFolder(src), WxFolder(dest), observer, failures),
+                  InstallOutcome::Installed);
+        EXPECT_TRUE(failures.empty());
+        for (const auto& [path, content] : medium) {
+            ASSERT_TRUE(ReadFile(real / path) == content) << path;
+        }
+        EXPECT_EQ(Leftovers(real), (std::set<std::string>{"d1/.ostrel-0123456789ABCDEF.tmp",
+                                                          "d1/.ostrel-notours.tmp"}));
+        EXPECT_FALSE(fs::exists(twin));
+        EXPECT_EQ(fs::is_symlink(dest), throughLink);
     }
-    EXPECT_EQ(Leftovers(dest),
-              (std::set<std::string>{"d1/.ostrel-0123456789ABCDEF.tmp", "d1/.ostrel-notours.tmp"}));
 }
 
 // A second installer started into the same place, while the first runs,
@@ -365,6 +488,6 @@ TEST(Transaction, ASecondInstallerLeavesTheFirstOnesTemporaries) {
         EXPECT_FALSE(first.Commit(unnamed));
         EXPECT_TRUE(unnamed.empty());
         EXPECT_EQ(ReadFile(tmp / c.first / "d/f"), "new f");
-        EXPECT_TRUE(Leftovers(tmp / "dest").empty());
+        EXPECT_TRUE(Leftovers(tmp.path()).empty());
     }
 }

@@ -89,3 +89,5 @@ void CompleteCommitJournal(int root) {
 }
 
 void RemoveCommitJournal(int root) { unlinkat(root, kJournal, 0); }
+
+bool IsCommitJournal(const char* name) { return std::string(name) == kJournal; }

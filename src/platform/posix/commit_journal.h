@@ -24,5 +24,8 @@ void CompleteCommitJournal(int root);
 // Forgets the record once every name is given.
 void RemoveCommitJournal(int root);
 
+// Whether `name` is the journal's name.
+bool IsCommitJournal(const char* name);
+
 // Gives one staged name; 0 or an errno value.
 int GiveName(int root, const StagedName& staged);

@@ -237,6 +237,12 @@ struct TreeCopy::State {
     // A target that was not there is made under a temporary name in its
     // parent and takes its name at the commit.
     bool targetMade = false;
+    // Into a target that was there, where the file system allows: a twin of
+    // it made of hard links, under a temporary name in its parent, receives
+    // the copy and trades names with it at the commit; `earlier` is the
+    // target as it was. Elsewhere each name is given through the journal.
+    bool swapping = false;
+    Descriptor earlier;
     Descriptor parent;
     std::string stagingName;
     std::string finalName;
@@ -249,6 +255,7 @@ struct TreeCopy::State {
     // installer holds it shared; one that gets it alone may sweep what
     // killed ones left, and keeps it so until its folders are made.
     Descriptor lock;
+    Descriptor parentLock;  // the parent's, held shared while swapping
     std::mutex sweepLock;
     bool sweeps = false;
 
@@ -288,11 +295,11 @@ Error MakeTemporaryFolder(int parent, std::string& name) {
 // Takes the installers' lock on `folder`: alone when no other installer
 // holds it, else shared (after waiting while another one sweeps). True when
 // alone: then nobody else's temporaries are below it.
-bool LockFolder(TreeCopy::State& s, int folder) {
-    s.lock.Reset(openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (s.lock.get() < 0) return false;  // a folder that cannot be read is not swept
-    if (flock(s.lock.get(), LOCK_EX | LOCK_NB) == 0) return true;
-    while (flock(s.lock.get(), LOCK_SH) != 0 && errno == EINTR) {
+bool LockFolder(Descriptor& lock, int folder) {
+    lock.Reset(openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (lock.get() < 0) return false;  // a folder that cannot be read is not swept
+    if (flock(lock.get(), LOCK_EX | LOCK_NB) == 0) return true;
+    while (flock(lock.get(), LOCK_SH) != 0 && errno == EINTR) {
     }
     return false;
 }
@@ -306,15 +313,81 @@ void EndSweeps(TreeCopy::State& s) {
     flock(s.lock.get(), LOCK_SH);
 }
 
-// The target itself: the folder that was there, or a new one under a
-// temporary name in its parent (made with every missing level).
+// The target's parent folder and its own name in it.
+void SplitTarget(const std::string& target, std::string& parent, std::string& name) {
+    std::string path = target;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    const std::size_t slash = path.rfind('/');
+    parent = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    name = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool IsOurs(const char* name) { return IsTemporaryName(name) || IsCommitJournal(name); }
+
+// Makes the twin of the target that was there; false, with nothing left
+// behind, where its file system cannot link or trade names, or where the
+// target is not a plain folder of this user's on its parent's file system.
+bool PrepareSwap(TreeCopy::State& s) {
+    std::string parentPath;
+    SplitTarget(s.targetPath, parentPath, s.finalName);
+    Descriptor parent(OpenFolderAt(AT_FDCWD, parentPath));
+    struct stat target, named, above;
+    if (parent.get() < 0 || fstat(s.target.get(), &target) != 0 ||
+        fstatat(parent.get(), s.finalName.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+        return false;
+    }
+    // A link to the folder or a mount point would be replaced by a folder;
+    // "." names no entry that could trade names.
+    if (named.st_dev != target.st_dev || named.st_ino != target.st_ino) return false;
+    if (fstat(parent.get(), &above) != 0 || above.st_ino == target.st_ino) return false;
+    Descriptor lock;
+    if (LockFolder(lock, parent.get())) {
+        RemoveStaleTemporaries(parent.get());
+        flock(lock.get(), LOCK_SH);
+    }
+    if (fstat(parent.get(), &above) != 0 || above.st_dev != target.st_dev) return false;
+    std::string twin, probe;
+    const auto giveUp = [&]() {
+        if (!twin.empty()) RemoveTree(parent.get(), twin.c_str());
+        if (!probe.empty()) unlinkat(parent.get(), probe.c_str(), AT_REMOVEDIR);
+        const struct timespec times[2] = {above.st_atim, above.st_mtim};
+        utimensat(parent.get(), ".", times, 0);
+        return false;
+    };
+    if (MakeTemporaryFolder(parent.get(), twin)) return giveUp();
+    if (MakeTemporaryFolder(parent.get(), probe)) return giveUp();
+    // Both are empty: which is which afterwards does not matter.
+    if (ExchangeNames(parent.get(), twin.c_str(), probe.c_str()) != 0) return giveUp();
+    unlinkat(parent.get(), probe.c_str(), AT_REMOVEDIR);
+    probe.clear();
+    Descriptor made(OpenFolderAt(parent.get(), twin));
+    if (made.get() < 0 || LinkTree(s.target.get(), made.get(), &IsOurs) != 0) return giveUp();
+    s.earlier.Reset(s.target.Release());
+    s.target.Reset(made.Release());
+    s.parent.Reset(parent.Release());
+    s.parentLock.Reset(lock.Release());
+    s.stagingName = twin;
+    s.swapping = true;
+    KeptTimes kept{"..", {above.st_atim, above.st_mtim}};
+    s.kept.push_back(kept);
+    return true;
+}
+
+// The target itself: the folder that was there (or its twin), or a new one
+// under a temporary name in its parent (made with every missing level).
 Error PrepareTarget(TreeCopy::State& s) {
     if (s.target.get() >= 0) {
         // Another installer's journal is not complete: it is still naming.
-        s.sweeps = LockFolder(s, s.target.get());
+        s.sweeps = LockFolder(s.lock, s.target.get());
         if (s.sweeps) {
             CompleteCommitJournal(s.target.get());
             RemoveStaleTemporaries(s.target.get());
+        }
+        if (PrepareSwap(s)) {
+            // Temporaries below are left out of the twin and go with the
+            // earlier version.
+            EndSweeps(s);
+            return {};
         }
         struct stat st;
         if (fstat(s.target.get(), &st) != 0) return LastError(Operation::Open);
@@ -324,18 +397,15 @@ Error PrepareTarget(TreeCopy::State& s) {
     if (s.targetError != ENOENT && s.targetError != ENOTDIR) {
         return SystemError(Operation::Open, s.targetError);
     }
-    std::string path = s.targetPath;
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    const std::size_t slash = path.rfind('/');
-    const std::string parent = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    s.finalName = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string parent;
+    SplitTarget(s.targetPath, parent, s.finalName);
     if (const Error error = MakeNativeFolderTree(parent, &s.madeLevels)) {
         s.madeLevels.TakeBack();
         return error;
     }
     s.parent.Reset(OpenFolderAt(AT_FDCWD, parent));
     if (s.parent.get() < 0) return LastError(Operation::Open);
-    s.sweeps = LockFolder(s, s.parent.get());
+    s.sweeps = LockFolder(s.lock, s.parent.get());
     if (s.sweeps) RemoveStaleTemporaries(s.parent.get());
     // Everything below is new: nothing more to sweep.
     EndSweeps(s);
@@ -377,7 +447,7 @@ Error TreeCopy::MakeFolder(NativeStringView relative) {
         s.prepared = true;
         s.prepareError = PrepareTarget(s);
         if (s.prepareError) return s.prepareError;
-        place.made = s.targetMade;
+        place.made = s.targetMade || s.swapping;
     } else {
         if (s.target.get() < 0) return SystemError(Operation::Open, s.targetError);
         const std::size_t slash = path.rfind('/');
@@ -423,16 +493,33 @@ Error TreeCopy::MakeFolder(NativeStringView relative) {
     return {};
 }
 
-// The commit point. A target this copy made takes its name in one rename;
-// into a target that was there, the names are first recorded on disk, so
-// that from then on the commit completes even if this process is killed.
-// Either way the data is on the device before any name is given, and the
-// names are before this returns.
+// The commit point. A target this copy made takes its name in one rename,
+// and a twin trades names with the target in one exchange; elsewhere, into
+// a target that was there, the names are first recorded on disk, so that
+// from then on the commit completes even if this process is killed. Either
+// way the data is on the device before any name is given, and the names
+// are before this returns.
 Error TreeCopy::Commit(std::vector<std::pair<NativeString, Error>>& failures) {
     State& s = *m_state;
     if (s.committed || s.target.get() < 0) return {};
     if (const int error = FlushFileSystem(s.target.get())) {
         return SystemError(Operation::Write, error);
+    }
+    if (s.swapping) {
+        const char* twin = s.stagingName.c_str();
+        if (ExchangeNames(s.parent.get(), twin, s.finalName.c_str()) != 0) {
+            return LastError(Operation::Place);
+        }
+        s.committed = true;
+        if (const int error = FlushFolder(s.parent.get())) {
+            failures.emplace_back(NativeString(), SystemError(Operation::Write, error));
+        }
+        // The earlier version, under the twin's name now; a kill here leaves
+        // it to the next installer's sweep.
+        s.earlier.Reset();
+        s.lock.Reset();
+        RemoveTree(s.parent.get(), twin);
+        return {};
     }
     if (s.targetMade) {
         const char* from = s.stagingName.c_str();
@@ -449,7 +536,9 @@ Error TreeCopy::Commit(std::vector<std::pair<NativeString, Error>>& failures) {
         }
         s.committed = true;
         // Only the new name is left to put on the device.
-        FlushFolder(s.parent.get());
+        if (const int error = FlushFolder(s.parent.get())) {
+            failures.emplace_back(NativeString(), SystemError(Operation::Write, error));
+        }
         return {};
     }
     if (s.staged.empty()) {
@@ -473,7 +562,8 @@ Error TreeCopy::Commit(std::vector<std::pair<NativeString, Error>>& failures) {
     for (const StagedName& staged : s.staged) named.insert(staged.folder);
     for (const std::string& folder : named) {
         Descriptor open(OpenFolderAt(s.target.get(), folder));
-        if (open.get() >= 0) FlushFolder(open.get());
+        const int error = open.get() < 0 ? errno : FlushFolder(open.get());
+        if (error) failures.emplace_back(folder, SystemError(Operation::Write, error));
     }
     RemoveCommitJournal(s.target.get());
     return {};
@@ -482,7 +572,8 @@ Error TreeCopy::Commit(std::vector<std::pair<NativeString, Error>>& failures) {
 void TreeCopy::Rollback() {
     State& s = *m_state;
     if (s.committed) return;
-    if (s.targetMade) {
+    const bool aside = s.targetMade || s.swapping;
+    if (aside) {
         s.target.Reset();
         RemoveTree(s.parent.get(), s.stagingName.c_str());
     } else if (s.target.get() >= 0) {
@@ -492,7 +583,7 @@ void TreeCopy::Rollback() {
         }
     }
     s.staged.clear();
-    const int base = s.targetMade ? s.parent.get() : s.target.get();
+    const int base = aside ? s.parent.get() : s.target.get();
     for (const KeptTimes& kept : s.kept) {
         const std::string path = kept.disk == ".." ? "." : kept.disk.empty() ? "." : kept.disk;
         if (base >= 0) utimensat(base, path.c_str(), kept.times, 0);

@@ -66,3 +66,16 @@ int FlushFileSystem(int folder);
 // removed) on the device; 0 or an errno value. Cheaper than the flush of
 // the whole file system when only names changed since.
 int FlushFolder(int folder);
+
+// Swaps the names `first` and `second` in `folder` in one step; 0, or -1
+// with errno set (a reason IsUnsupported knows where the file system
+// cannot).
+int ExchangeNames(int folder, const char* first, const char* second);
+
+// Fills the new, empty folder `to` with the tree of `from`: a hard link for
+// every entry but folders, which are made with the mode, group, extended
+// attributes and times of theirs. Entries `skip` names are left out. 0, or
+// the errno value of the first entry that could not be made so (a folder of
+// another owner, a file system that has no hard links or refuses one, a
+// mount point below).
+int LinkTree(int from, int to, bool (*skip)(const char* name));
