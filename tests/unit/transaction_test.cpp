@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -445,6 +446,59 @@ TEST(Transaction, AKilledInstallationLeavesTheEarlierOrTheNewVersionWhole) {
                                                           "d1/.ostrel-notours.tmp"}));
         EXPECT_FALSE(fs::exists(twin));
         EXPECT_EQ(fs::is_symlink(dest), throughLink);
+    }
+}
+
+// Where names are given one by one (here: a folder reached through a
+// link), the record of an installer killed while it gave them is followed
+// before another commit gives its own, when complete: one cut short by a
+// power cut before it reached the disk is not, and the earlier file stays.
+TEST(Transaction, AKilledInstallersRecordIsFollowedOnlyWhenComplete) {
+    // What a killed installer leaves: its new content under a temporary
+    // name, and its record (folder, temporary, name; three empty fields
+    // end it).
+    const std::string temporary = ".ostrel-00000000000000aa.tmp";
+    const std::string record = std::string("d\0", 2) + temporary + '\0' + "g" + '\0';
+    for (const bool complete : {true, false}) {
+        SCOPED_TRACE(complete ? "complete record" : "record cut short");
+        TempFolder tmp;
+        const fs::path src = tmp / "src", real = tmp / "real App", dest = tmp / "App";
+        fs::create_directory_symlink("real App", dest);
+        WriteFile(src / "d/f", "new f");
+        WriteFile(real / "d/f", "earlier f");
+        WriteFile(real / "d/g", "earlier g");
+        WriteFile(real / "d" / temporary, "the killed installer's g");
+
+        TreeCopy next(WxFolder(src), WxFolder(dest));
+        if (complete) {
+            // This installer copies while the other still runs (holding
+            // the folder as every installer does), which is killed while it
+            // gives its names.
+            const int running = open(real.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ASSERT_EQ(flock(running, LOCK_SH), 0);
+            ASSERT_FALSE(next.MakeFolder(NativeStringView()));
+            ASSERT_FALSE(next.MakeFolder("d/"));
+            {
+                FolderCopy folder(next, "d/");
+                ASSERT_FALSE(folder.Copy("f"));
+            }
+            WriteFile(real / ".ostrel-commit", record + std::string(3, '\0'));
+            close(running);
+            std::vector<std::pair<NativeString, Error>> unnamed;
+            const Error committed = next.Commit(unnamed);
+            EXPECT_FALSE(committed);
+            EXPECT_TRUE(unnamed.empty());
+            EXPECT_EQ(ReadFile(real / "d/f"), "new f");
+            EXPECT_EQ(ReadFile(real / "d/g"), "the killed installer's g");
+        } else {
+            WriteFile(real / ".ostrel-commit", record);
+            ASSERT_FALSE(next.MakeFolder(NativeStringView()));
+            ASSERT_FALSE(next.MakeFolder("d/"));
+            next.Rollback();
+            EXPECT_EQ(ReadFile(real / "d/f"), "earlier f");
+            EXPECT_EQ(ReadFile(real / "d/g"), "earlier g");
+        }
+        EXPECT_TRUE(Leftovers(tmp.path()).empty());
     }
 }
 

@@ -198,41 +198,53 @@ TEST(Transaction, ACommittedInstallationIsTheNewVersionWhole) {
 
 // A commit killed after its journal was on the device, with one name given:
 // the next installation into the place gives the others, removes the
-// journal and sweeps the temporaries no journal names.
+// journal and sweeps the temporaries no journal names. A journal the device
+// did not get whole is not followed: the earlier files stay.
 TEST(Transaction, TheNextInstallationCompletesAnInterruptedCommit) {
-    TempFolder tmp;
-    const fs::path dest = tmp / "App";
-    Write(dest, {{"a", "earlier a"}, {"b", "new b"}, {"sub/c", "earlier c"}});
-    const std::wstring ta = TemporaryName(), tb = TemporaryName(), tc = TemporaryName(),
-                       tf = TemporaryName(), stale = TemporaryName();
-    WriteFile(dest / ta, "new a");
-    WriteFile(dest / "sub" / tc, "new c");
-    WriteFile(dest / tf / "inner", "new inner");
-    WriteFile(dest / "sub" / stale, "left by a copy killed before its commit");
-    // The journal's record: folder, temporary and name, each ended by a
-    // null character; a folder's name ends with a separator.
-    std::wstring journal;
-    for (const std::wstring& field :
-         {std::wstring(), ta, std::wstring(L"a"), std::wstring(), tb, std::wstring(L"b"),
-          std::wstring(L"sub\\"), tc, std::wstring(L"c"), std::wstring(), tf,
-          std::wstring(L"fresh\\")}) {
-        journal += field;
-        journal += L'\0';
+    for (const bool whole : {true, false}) {
+        SCOPED_TRACE(whole ? "whole journal" : "journal cut short");
+        TempFolder tmp;
+        const fs::path dest = tmp / "App";
+        Write(dest, {{"a", "earlier a"}, {"b", "new b"}, {"sub/c", "earlier c"}});
+        const std::wstring ta = TemporaryName(), tb = TemporaryName(), tc = TemporaryName(),
+                           tf = TemporaryName(), stale = TemporaryName();
+        WriteFile(dest / ta, "new a");
+        WriteFile(dest / "sub" / tc, "new c");
+        WriteFile(dest / tf / "inner", "new inner");
+        WriteFile(dest / "sub" / stale, "left by a copy killed before its commit");
+        // The journal's record: folder, temporary and name, each ended by a
+        // null character (a folder's name ends with a separator); three
+        // empty fields end it.
+        std::wstring journal;
+        for (const std::wstring& field :
+             {std::wstring(), ta, std::wstring(L"a"), std::wstring(), tb, std::wstring(L"b"),
+              std::wstring(L"sub\\"), tc, std::wstring(L"c"), std::wstring(), tf,
+              std::wstring(L"fresh\\")}) {
+            journal += field;
+            journal += L'\0';
+        }
+        if (whole) journal.append(3, L'\0');
+        WriteFile(dest / ".ostrel-commit",
+                  std::string(reinterpret_cast<const char*>(journal.data()), journal.size() * 2));
+
+        TreeCopy next(WxFolder(tmp / "src"), WxFolder(dest));
+        ASSERT_FALSE(next.MakeFolder(NativeStringView()));
+        ASSERT_FALSE(next.MakeFolder(L"sub\\"));
+        next.Rollback();
+
+        if (whole) {
+            EXPECT_EQ(TreeOf(dest),
+                      (std::set<std::string>{"a", "b", "fresh/", "fresh/inner", "sub/", "sub/c"}));
+            EXPECT_EQ(ReadFile(dest / "a"), "new a");
+            EXPECT_EQ(ReadFile(dest / "sub/c"), "new c");
+            EXPECT_EQ(ReadFile(dest / "fresh/inner"), "new inner");
+        } else {
+            EXPECT_EQ(TreeOf(dest), (std::set<std::string>{"a", "b", "sub/", "sub/c"}));
+            EXPECT_EQ(ReadFile(dest / "a"), "earlier a");
+            EXPECT_EQ(ReadFile(dest / "sub/c"), "earlier c");
+        }
+        EXPECT_EQ(ReadFile(dest / "b"), "new b");
     }
-    WriteFile(dest / ".ostrel-commit",
-              std::string(reinterpret_cast<const char*>(journal.data()), journal.size() * 2));
-
-    TreeCopy next(WxFolder(tmp / "src"), WxFolder(dest));
-    ASSERT_FALSE(next.MakeFolder(NativeStringView()));
-    ASSERT_FALSE(next.MakeFolder(L"sub\\"));
-    next.Rollback();
-
-    EXPECT_EQ(TreeOf(dest),
-              (std::set<std::string>{"a", "b", "fresh/", "fresh/inner", "sub/", "sub/c"}));
-    EXPECT_EQ(ReadFile(dest / "a"), "new a");
-    EXPECT_EQ(ReadFile(dest / "b"), "new b");
-    EXPECT_EQ(ReadFile(dest / "sub/c"), "new c");
-    EXPECT_EQ(ReadFile(dest / "fresh/inner"), "new inner");
 }
 
 // A disk that fills up mid-copy: the installation stops and leaves the

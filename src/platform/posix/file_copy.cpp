@@ -545,7 +545,11 @@ Error TreeCopy::Commit(std::vector<std::pair<NativeString, Error>>& failures) {
         s.committed = true;
         return {};
     }
-    if (const int error = WriteCommitJournal(s.target.get(), s.staged)) {
+    // Another installer's commit into the same folder gives its names first.
+    const int journal = OpenCommitJournal(s.target.get());
+    if (journal < 0) return LastError(Operation::Write);
+    if (const int error = WriteCommitJournal(journal, s.target.get(), s.staged)) {
+        RemoveCommitJournal(journal, s.target.get());
         return SystemError(Operation::Write, error);
     }
     s.committed = true;
@@ -565,7 +569,7 @@ Error TreeCopy::Commit(std::vector<std::pair<NativeString, Error>>& failures) {
         const int error = open.get() < 0 ? errno : FlushFolder(open.get());
         if (error) failures.emplace_back(folder, SystemError(Operation::Write, error));
     }
-    RemoveCommitJournal(s.target.get());
+    RemoveCommitJournal(journal, s.target.get());
     return {};
 }
 

@@ -12,6 +12,33 @@
 namespace {
 // Not a temporary name: the sweep of stale temporaries leaves it.
 constexpr wchar_t kJournal[] = L".ostrel-commit";
+
+// Three empty fields end a complete record.
+constexpr std::size_t kEnd = 3;
+
+// The names of a complete record: whole entries, each with a temporary and
+// a name, then the end. A record the device did not get whole (cut short,
+// or with zeros where its end did not arrive) is not one.
+bool ReadRecord(const std::wstring& text, std::vector<StagedName>& names) {
+    if (text.size() < kEnd ||
+        text.compare(text.size() - kEnd, kEnd, std::wstring(kEnd, L'\0')) != 0) {
+        return false;
+    }
+    const std::size_t size = text.size() - kEnd;
+    std::vector<std::wstring> fields;
+    for (std::size_t begin = 0; begin < size;) {
+        const std::size_t end = text.find(L'\0', begin);
+        if (end >= size) return false;
+        fields.push_back(text.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    if (fields.size() % 3 != 0) return false;
+    for (std::size_t i = 0; i < fields.size(); i += 3) {
+        if (fields[i + 1].empty() || fields[i + 2].empty()) return false;
+        names.push_back({fields[i], fields[i + 1], fields[i + 2]});
+    }
+    return true;
+}
 }  // namespace
 
 unsigned long GiveName(const std::wstring& root, const StagedName& staged) {
@@ -37,6 +64,7 @@ unsigned long WriteCommitJournal(const std::wstring& root, const std::vector<Sta
             text += L'\0';
         }
     }
+    text.append(kEnd, L'\0');
     const std::wstring path = root + kJournal;
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_WRITE_THROUGH, nullptr);
@@ -74,17 +102,11 @@ void CompleteCommitJournal(const std::wstring& root) {
     std::wstring text(bytes.size() / sizeof(wchar_t), L'\0');
     std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(text.size() * 2),
               reinterpret_cast<char*>(text.data()));
-    std::vector<std::wstring> fields;
-    for (std::size_t begin = 0; begin < text.size();) {
-        const std::size_t end = text.find(L'\0', begin);
-        if (end == std::wstring::npos) break;
-        fields.push_back(text.substr(begin, end - begin));
-        begin = end + 1;
-    }
+    std::vector<StagedName> names;
     // A name given already has no temporary left: moving it fails
     // harmlessly.
-    for (std::size_t i = 0; i + 2 < fields.size(); i += 3) {
-        GiveName(root, {fields[i], fields[i + 1], fields[i + 2]});
+    if (ReadRecord(text, names)) {
+        for (const StagedName& staged : names) GiveName(root, staged);
     }
     RemoveCommitJournal(root);
 }

@@ -20,7 +20,7 @@ struct StagedName {
 unsigned long WriteCommitJournal(const std::wstring& root, const std::vector<StagedName>& names);
 
 // Gives the names a commit killed half-way left in `root`, then forgets
-// them; nothing when there is no such record.
+// them; nothing when there is no such record or it is not whole.
 void CompleteCommitJournal(const std::wstring& root);
 
 // Forgets the record once every name is given.
