@@ -488,6 +488,57 @@ def bench_finish(report, programs, person, name, medium, scratch, runs, target_r
                    {}, load)
 
 
+def bench_upgrade(report, programs, person, name, medium, scratch, runs):
+    """Finish to the end box over an earlier installation of the same tree
+    (every file replaced, as by a new version), against `cp -r` over it in
+    place followed by `sync -f`: the price of keeping the earlier version
+    whole until the commit."""
+    title = caption_of(medium)
+    app_name = app_name_of(medium)
+    destination = os.path.join(scratch, "finish")
+    installed = os.path.join(destination, app_name)
+
+    def earlier_version():
+        remove(destination)
+        os.makedirs(destination)
+        subprocess.run(["cp", "-r", medium, installed], check=True)
+        # Other sizes than the new version's, so that the check below sees
+        # every file replaced.
+        for folder, _, files in os.walk(os.path.join(installed, "files")):
+            for file_name in files:
+                os.truncate(os.path.join(folder, file_name), 100)
+        settle()
+
+    def ours(program, bus_on):
+        earlier_version()
+        seconds = person.install(program, medium, title, destination, bus_on)
+        check_same_tree(medium, installed)
+        if any(entry.startswith(".ostrel-") for entry in os.listdir(destination)):
+            raise RuntimeError("temporaries left beside the installation")
+        return seconds
+
+    def reference():
+        earlier_version()
+        start = time.perf_counter()
+        subprocess.run(["cp", "-rT", medium, installed], check=True)
+        subprocess.run(["sync", "-f", installed], check=True)
+        return time.perf_counter() - start
+
+    sides = {"bus off": lambda: ours(programs["ostrel"], False), "reference": reference}
+    if "before" in programs:
+        sides["before, bus off"] = lambda: ours(programs["before"], False)
+    for side in sides.values():
+        side()
+    values, load = measured(f"{name}, upgrade, Finish to end box", runs, sides)
+    remove(destination)
+    settle()
+    for side in sides:
+        if side != "reference":
+            report.add(f"{name} over an earlier installation: Finish to end box, {side}",
+                       {"ours": values[side], "reference": values["reference"]}, "s", "-", None,
+                       {}, load)
+
+
 def bench_fixed_cost(report, programs, person, medium, scratch, runs):
     """Finish to end box for the sample medium, against a bare wizard that
     shows a message box when Finish is clicked."""
@@ -698,7 +749,7 @@ def main():
     parser.add_argument("--only", default="", help="comma-separated subset: "
                         "small,mid,large,sparse,walk,medium,startup,memory, the Finish to "
                         "end box rows finish-small,finish-mid,finish-large,finish-sparse,"
-                        "finish-fixed (finish: all five), and disc (from a modelled drive)")
+                        "finish-fixed, finish-upgrade (finish: all six), and disc (from a modelled drive)")
     parser.add_argument("--disc-cases", default="", help="the disc rows to run, as "
                         "medium:maker:drive,... (media app, mib, small; makers xorriso, "
                         "genisoimage; drives dvd, cd, usb); default: all of disc_bench's")
@@ -724,7 +775,8 @@ def main():
             sys.exit(f"not built: {path}")
     if not os.environ.get("DISPLAY"):
         sys.exit("no X display")
-    finish_rows = {"finish-small", "finish-mid", "finish-large", "finish-sparse", "finish-fixed"}
+    finish_rows = {"finish-small", "finish-mid", "finish-large", "finish-sparse", "finish-fixed",
+                   "finish-upgrade"}
     selected = set(filter(None, args.only.split(","))) or {
         "small", "mid", "large", "sparse", "walk", "medium", "startup", "memory", "disc",
         *finish_rows}
@@ -800,6 +852,17 @@ def main():
             log(f"measuring {name}, Finish to end box")
             attempt(report, f"{name}: Finish to end box", bench_finish, report, programs, person,
                     name, source, scratch, args.runs, target)
+            remove(source)
+        if "finish-upgrade" in selected:
+            name = "20,000 x 4 KiB in 200 folders"
+            log(f"generating {name} as a medium")
+            source = os.path.join(work, "finish-upgrade")
+            make_tree(os.path.join(source, "files"), 200, 100, 4096)
+            as_medium(source, medium)
+            settle()
+            log(f"measuring {name} over an earlier installation, Finish to end box")
+            attempt(report, f"{name} over an earlier installation: Finish to end box",
+                    bench_upgrade, report, programs, person, name, source, scratch, args.runs)
             remove(source)
         if "finish-sparse" in selected:
             log("generating a medium with a 5 GB sparse file")
