@@ -14,10 +14,6 @@ namespace {
 // Not a temporary name: the sweep of stale temporaries leaves it.
 constexpr char kJournal[] = ".ostrel-commit";
 
-// Three empty fields end a complete record; a record cut short by a power
-// cut before it reached the device is not followed.
-constexpr char kEnd[] = {'\0', '\0', '\0'};
-
 bool WriteAll(int fd, const std::string& bytes) {
     for (std::size_t done = 0; done < bytes.size();) {
         const ssize_t put =
@@ -43,30 +39,6 @@ bool StillNamed(int fd, int root) {
            held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
-// The names of a complete record: whole entries, each with a temporary and
-// a name, then the end. A record the device did not get whole (cut short,
-// or with zeros where its end did not arrive) is not one.
-bool ReadRecord(const std::string& bytes, std::vector<StagedName>& names) {
-    if (bytes.size() < sizeof kEnd ||
-        bytes.compare(bytes.size() - sizeof kEnd, sizeof kEnd, kEnd, sizeof kEnd) != 0) {
-        return false;
-    }
-    const std::size_t size = bytes.size() - sizeof kEnd;
-    std::vector<std::string> fields;
-    for (std::size_t begin = 0; begin < size;) {
-        const std::size_t end = bytes.find('\0', begin);
-        if (end >= size) return false;
-        fields.push_back(bytes.substr(begin, end - begin));
-        begin = end + 1;
-    }
-    if (fields.size() % 3 != 0) return false;
-    for (std::size_t i = 0; i < fields.size(); i += 3) {
-        if (fields[i + 1].empty() || fields[i + 2].empty()) return false;
-        names.push_back({fields[i], fields[i + 1], fields[i + 2]});
-    }
-    return true;
-}
-
 // Gives the names of the complete record in the locked journal `fd` and
 // empties it.
 void FollowJournal(int fd, int root) {
@@ -80,7 +52,7 @@ void FollowJournal(int fd, int root) {
         at += got;
     }
     std::vector<StagedName> names;
-    if (ReadRecord(bytes, names)) {
+    if (ReadCommitRecord(bytes, names)) {
         // A name given already has no temporary left: renaming it fails
         // harmlessly.
         for (const StagedName& staged : names) GiveName(root, staged);
@@ -115,15 +87,7 @@ int OpenCommitJournal(int root) {
 }
 
 int WriteCommitJournal(int journal, int root, const std::vector<StagedName>& names) {
-    // Names hold any byte but the null one, which ends each field.
-    std::string bytes;
-    for (const StagedName& staged : names) {
-        for (const std::string* field : {&staged.folder, &staged.temporary, &staged.name}) {
-            bytes += *field;
-            bytes += '\0';
-        }
-    }
-    bytes.append(kEnd, sizeof kEnd);
+    const std::string bytes = CommitRecord(names);
     if (!WriteAll(journal, bytes) || fsync(journal) != 0) {
         const int error = errno;
         if (ftruncate(journal, 0) == 0) fsync(journal);

@@ -1,15 +1,8 @@
 #pragma once
 
-#include <string>
 #include <vector>
 
-// A name that a commit gives: the temporary `temporary` in `folder` (a path
-// below the target, "" for the target itself) becomes `name`.
-struct StagedName {
-    std::string folder;
-    std::string temporary;
-    std::string name;
-};
+#include "system/commit_record.h"
 
 // The journal of the open target folder `root`, locked for one commit:
 // waits while another installer's commit into the same folder gives its

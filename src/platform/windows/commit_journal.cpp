@@ -1,5 +1,5 @@
-// The same record as on POSIX, in the system's own characters: each field
-// ends with a null character, which no name can hold.
+// The same record as on POSIX (system/commit_record.h), in the system's own
+// characters.
 
 #include "windows/commit_journal.h"
 
@@ -12,33 +12,6 @@
 namespace {
 // Not a temporary name: the sweep of stale temporaries leaves it.
 constexpr wchar_t kJournal[] = L".ostrel-commit";
-
-// Three empty fields end a complete record.
-constexpr std::size_t kEnd = 3;
-
-// The names of a complete record: whole entries, each with a temporary and
-// a name, then the end. A record the device did not get whole (cut short,
-// or with zeros where its end did not arrive) is not one.
-bool ReadRecord(const std::wstring& text, std::vector<StagedName>& names) {
-    if (text.size() < kEnd ||
-        text.compare(text.size() - kEnd, kEnd, std::wstring(kEnd, L'\0')) != 0) {
-        return false;
-    }
-    const std::size_t size = text.size() - kEnd;
-    std::vector<std::wstring> fields;
-    for (std::size_t begin = 0; begin < size;) {
-        const std::size_t end = text.find(L'\0', begin);
-        if (end >= size) return false;
-        fields.push_back(text.substr(begin, end - begin));
-        begin = end + 1;
-    }
-    if (fields.size() % 3 != 0) return false;
-    for (std::size_t i = 0; i < fields.size(); i += 3) {
-        if (fields[i + 1].empty() || fields[i + 2].empty()) return false;
-        names.push_back({fields[i], fields[i + 1], fields[i + 2]});
-    }
-    return true;
-}
 }  // namespace
 
 unsigned long GiveName(const std::wstring& root, const StagedName& staged) {
@@ -57,14 +30,7 @@ unsigned long GiveName(const std::wstring& root, const StagedName& staged) {
 }
 
 unsigned long WriteCommitJournal(const std::wstring& root, const std::vector<StagedName>& names) {
-    std::wstring text;
-    for (const StagedName& staged : names) {
-        for (const std::wstring* field : {&staged.folder, &staged.temporary, &staged.name}) {
-            text += *field;
-            text += L'\0';
-        }
-    }
-    text.append(kEnd, L'\0');
+    const std::wstring text = CommitRecord(names);
     const std::wstring path = root + kJournal;
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_WRITE_THROUGH, nullptr);
@@ -105,7 +71,7 @@ void CompleteCommitJournal(const std::wstring& root) {
     std::vector<StagedName> names;
     // A name given already has no temporary left: moving it fails
     // harmlessly.
-    if (ReadRecord(text, names)) {
+    if (ReadCommitRecord(text, names)) {
         for (const StagedName& staged : names) GiveName(root, staged);
     }
     RemoveCommitJournal(root);

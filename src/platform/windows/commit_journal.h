@@ -3,15 +3,7 @@
 #include <string>
 #include <vector>
 
-// A name that a commit gives: the temporary `temporary` in `folder` (a path
-// below the target ending with a separator, "" for the target itself)
-// becomes `name`. A folder's `name` ends with a separator: it never
-// replaces anything.
-struct StagedName {
-    std::wstring folder;
-    std::wstring temporary;
-    std::wstring name;
-};
+#include "system/commit_record.h"
 
 // Writes the names a commit is about to give into the target folder `root`
 // (extended, with a trailing separator) and puts the record on the device:
