@@ -247,6 +247,54 @@ TEST(Transaction, TheNextInstallationCompletesAnInterruptedCommit) {
     }
 }
 
+// A second installer started into the same place, while the first runs,
+// sweeps nothing of the first's, which then commits whole; alone, an
+// installer sweeps what a killed one left, in every folder below.
+TEST(Transaction, ASecondInstallerLeavesTheFirstOnesTemporaries) {
+    struct Case {
+        const char* name;
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {
+        {"both into a folder that was there", "dest", "dest"},
+        {"two new folders side by side", "dest/One", "dest/Two"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder tmp;
+        WriteFile(tmp / "src/d/f", "new f");
+        WriteFile(tmp / "dest/d/f", "earlier f");
+        const fs::path stale = tmp / "dest" / TemporaryName();
+        WriteFile(stale, "left by a killed copy");
+        // Into the folder itself, every folder below is swept too.
+        const bool into = std::string(c.first) == "dest";
+        const fs::path staleBelow = tmp / "dest/other/deeper" / TemporaryName();
+        if (into) WriteFile(staleBelow, "left by a killed copy");
+
+        TreeCopy first(WxFolder(tmp / "src"), WxFolder(tmp / c.first));
+        ASSERT_FALSE(first.MakeFolder(NativeStringView()));
+        ASSERT_FALSE(first.MakeFolder(L"d\\"));
+        EXPECT_FALSE(fs::exists(stale));
+        EXPECT_FALSE(fs::exists(staleBelow));
+        {
+            FolderCopy folder(first, L"d\\");
+            ASSERT_FALSE(folder.Copy(L"f"));
+        }
+        {
+            TreeCopy second(WxFolder(tmp / "src"), WxFolder(tmp / c.second));
+            ASSERT_FALSE(second.MakeFolder(NativeStringView()));
+            ASSERT_FALSE(second.MakeFolder(L"d\\"));
+            second.Rollback();
+        }
+        std::vector<std::pair<NativeString, Error>> unnamed;
+        EXPECT_FALSE(first.Commit(unnamed));
+        EXPECT_TRUE(unnamed.empty());
+        EXPECT_EQ(ReadFile(tmp / c.first / "d/f"), "new f");
+        EXPECT_TRUE(Leftovers(tmp.path()).empty());
+    }
+}
+
 // A disk that fills up mid-copy: the installation stops and leaves the
 // destination as it was.
 TEST(RealFaults, AFullDiskLeavesTheDestinationAsItWas) {

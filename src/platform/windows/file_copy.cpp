@@ -21,7 +21,9 @@
 #include "system/temporary_name.h"
 #include "system/written_names.h"
 #include "windows/commit_journal.h"
+#include "windows/file_identity.h"
 #include "windows/folder_levels.h"
+#include "windows/installers_lock.h"
 #include "windows/temporaries.h"
 #include "windows/wide_paths.h"
 
@@ -57,22 +59,6 @@ struct Staging {
     const std::wstring& disk;      // the folder's path below the target
     const std::wstring& relative;  // the same as the medium names it
 };
-
-// A file or folder as the system knows it, whatever name reaches it; false
-// when it cannot be opened.
-bool IdentityOf(const std::wstring& path, FolderIdentity& identity) {
-    const HANDLE handle =
-        CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return false;
-    BY_HANDLE_FILE_INFORMATION info;
-    const BOOL ok = GetFileInformationByHandle(handle, &info);
-    CloseHandle(handle);
-    if (!ok) return false;
-    identity = {info.dwVolumeSerialNumber,
-                static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow};
-    return true;
-}
 
 bool SameFile(const std::wstring& a, const std::wstring& b) {
     FolderIdentity first, second;
@@ -350,6 +336,10 @@ struct TreeCopy::State {
     std::vector<KeptTimes> kept;
     MadeLevels madeLevels;  // above the target
 
+    // The installers' lock on the folder this copy keeps its temporaries in
+    // (the target, or its parent when the target is made).
+    InstallersLock lock;
+
     std::mutex stagedLock;
     std::vector<StagedName> staged;
     std::vector<std::wstring> stagedRelatives;
@@ -366,8 +356,12 @@ void KeepTimes(TreeCopy::State& s, const std::wstring& folder) {
 Error PrepareTarget(TreeCopy::State& s) {
     s.targetError = FolderError(s.target);
     if (s.targetError == 0) {
-        CompleteCommitJournal(s.target);
-        RemoveStaleTemporaries(s.target);
+        // Alone there: nobody else's journal or temporaries are below it.
+        if (s.lock.Enter(s.target)) {
+            CompleteCommitJournal(s.target);
+            RemoveStaleTemporariesBelow(s.target);
+            s.lock.EndSweeps();
+        }
         KeepTimes(s, s.target);
         s.disk = s.target;
         return {};
@@ -382,7 +376,10 @@ Error PrepareTarget(TreeCopy::State& s) {
         s.madeLevels.TakeBack();
         return error;
     }
-    RemoveStaleTemporaries(parent);
+    if (s.lock.Enter(parent)) {
+        RemoveStaleTemporaries(parent);
+        s.lock.EndSweeps();
+    }
     // The parent's times, which the temporary folder changes.
     KeepTimes(s, parent);
     std::wstring name;
@@ -458,10 +455,7 @@ Error TreeCopy::MakeFolder(NativeStringView relative) {
         }
     }
     const std::wstring folder = s.disk + place.disk;
-    if (!place.made && !key.empty()) {
-        RemoveStaleTemporaries(folder);
-        KeepTimes(s, folder);
-    }
+    if (!place.made && !key.empty()) KeepTimes(s, folder);
     FolderIdentity identity;
     if (!IdentityOf(folder, identity)) return LastError(Operation::Open);
     s.names.AddFolder(key, identity, FoldsCase(folder));

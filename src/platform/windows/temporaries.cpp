@@ -43,3 +43,18 @@ void RemoveStaleTemporaries(const std::wstring& folder) {
     } while (FindNextFileW(find, &entry));
     FindClose(find);
 }
+
+void RemoveStaleTemporariesBelow(const std::wstring& folder) {
+    RemoveStaleTemporaries(folder);
+    WIN32_FIND_DATAW entry;
+    const HANDLE find = FindFirstFileW((folder + L"*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do {
+        const DWORD attributes = entry.dwFileAttributes;
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+            !(attributes & FILE_ATTRIBUTE_REPARSE_POINT) && !IsDots(entry.cFileName)) {
+            RemoveStaleTemporariesBelow(folder + entry.cFileName + L"\\");
+        }
+    } while (FindNextFileW(find, &entry));
+    FindClose(find);
+}

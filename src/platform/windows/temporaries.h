@@ -10,3 +10,7 @@ void RemoveTree(const std::wstring& path);
 // (extended, with a trailing separator) by a copy that was stopped or
 // killed.
 void RemoveStaleTemporaries(const std::wstring& folder);
+
+// The same in `folder` and every folder below it (links to folders not
+// followed).
+void RemoveStaleTemporariesBelow(const std::wstring& folder);
