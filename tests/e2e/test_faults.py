@@ -366,7 +366,8 @@ def test_a_disk_filled_by_another_program_mid_copy_rolls_back(fuse_medium, user,
         subprocess.run(["umount", "-l", str(small)], check=False)
 
 
-def test_every_file_is_on_disk_when_the_end_box_shows(medium, user, ostrel, tmp_path):
+@pytest.mark.parametrize("earlier", [False, True], ids=["new", "over an earlier version"])
+def test_every_file_is_on_disk_when_the_end_box_shows(earlier, medium, user, ostrel, tmp_path):
     needs_root()
     if not shutil.which("mkfs.ext4"):
         pytest.skip("mkfs.ext4 is not installed")
@@ -382,6 +383,8 @@ def test_every_file_is_on_disk_when_the_end_box_shows(medium, user, ostrel, tmp_
         pytest.skip("cannot mount a loop device here")
     copy, check = tmp_path / "after-cut.img", tmp_path / "after-cut"
     try:
+        if earlier:
+            lay_earlier_version(mounted / APP)
         run, wizard = start_and_finish(ostrel, m, user, mounted)
         end = run.window(CAPTION, exclude={wizard})
         # The power is cut now: what the device holds is what the image file
@@ -395,6 +398,8 @@ def test_every_file_is_on_disk_when_the_end_box_shows(medium, user, ostrel, tmp_
     finally:
         subprocess.run(["umount", "-l", str(mounted)], check=False)
     assert len(installed) > 40
+    if earlier:
+        assert installed[Path(APP, "data/readme.txt")] != b"earlier readme"
     subprocess.run(["e2fsck", "-fy", str(copy)], capture_output=True)
     check.mkdir()
     assert subprocess.run(["mount", "-o", "loop,ro", str(copy), str(check)]).returncode == 0
