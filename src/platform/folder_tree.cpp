@@ -9,6 +9,14 @@ namespace {
 constexpr Error::Operation kMaking = Error::Operation::MakeFolder;
 }  // namespace
 
+NativeString ParentLevel(NativeString path) {
+    const std::size_t root = RootLength(path);
+    while (path.size() > root && path.back() == kNativeSeparator) path.pop_back();
+    const std::size_t separator = path.rfind(kNativeSeparator);
+    return separator == NativeString::npos ? NativeString(1, '.')
+                                           : path.substr(0, std::max(separator, root));
+}
+
 void MadeLevels::TakeBack() {
     for (auto level = m_levels.rbegin(); level != m_levels.rend(); ++level) {
         if (RemoveFolderLevel(*level)) return;  // someone else's now: kept
@@ -36,9 +44,7 @@ Error MakeNativeFolderTree(NativeString path, MadeLevels* made) {
     if (made && !missing.empty()) {
         // The deepest level that is there, whose times the first new level
         // changes.
-        const std::size_t separator = path.rfind(kNativeSeparator, missing.back() - 1);
-        made->m_above = separator == NativeString::npos ? NativeString(1, '.')
-                                                        : path.substr(0, std::max(separator, root));
+        made->m_above = ParentLevel(path.substr(0, missing.back()));
         made->m_aboveTimes = ReadFolderTimes(made->m_above);
     }
     Error last;

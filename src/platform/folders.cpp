@@ -1,7 +1,5 @@
 #include "platform/folders.h"
 
-#include <algorithm>
-
 #include "system/folder_levels.h"
 #include "system/folder_tree.h"
 
@@ -33,12 +31,7 @@ MadeFolder::~MadeFolder() = default;
 Error MadeFolder::Make(const wxString& path) {
     State& s = *m_state;
     s.path = SystemPath(path);
-    NativeString parent = s.path;
-    const std::size_t root = RootLength(parent);
-    while (parent.size() > root && parent.back() == kNativeSeparator) parent.pop_back();
-    const std::size_t separator = parent.rfind(kNativeSeparator);
-    s.parent = separator == NativeString::npos ? NativeString(1, '.')
-                                               : parent.substr(0, std::max(separator, root));
+    s.parent = ParentLevel(s.path);
     s.parentTimes = ReadFolderTimes(s.parent);
     const Error error = MakeFolder(path);
     s.made = !error;

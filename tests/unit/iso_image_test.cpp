@@ -104,13 +104,14 @@ TEST(IsoImage, GivesEachFileTheOffsetOfItsDataUnderTheNamesTheSystemShows) {
     }
     std::vector<std::string> joliet = plain;
     joliet.push_back("Mixed Case name.Data");
+    joliet.push_back("sub/Gr\xc3\xbc\xc3\x9f" "e \xe6\x97\xa5\xe6\x9c\xac.txt");  // beyond ASCII
     const struct {
         Maker maker;
         std::vector<std::string> names;
     } cases[] = {
         {{"Rock Ridge and Joliet by xorriso", "xorriso", "-R -J"}, rich},
         {{"Rock Ridge and Joliet by genisoimage", "genisoimage", "-R -J"}, rich},
-        {{"Joliet alone", "genisoimage", "-J"}, joliet},
+        {{"Joliet alone", "genisoimage", "-J -input-charset utf-8"}, joliet},
         {{"plain ISO 9660 names", "genisoimage", ""}, plain},
     };
     for (const auto& [maker, names] : cases) {

@@ -25,12 +25,6 @@ bool WriteAll(int fd, const std::string& bytes) {
     return true;
 }
 
-int SyncFolder(int root) {
-    Descriptor folder(openat(root, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() < 0 || fsync(folder.get()) != 0) return errno;
-    return 0;
-}
-
 // Whether the journal's name still leads to the open `fd`: a commit that
 // ended removed the one it had, perhaps while another waited for it.
 bool StillNamed(int fd, int root) {
@@ -93,7 +87,7 @@ int WriteCommitJournal(int journal, int root, const std::vector<StagedName>& nam
         if (ftruncate(journal, 0) == 0) fsync(journal);
         return error;
     }
-    return SyncFolder(root);
+    return FlushFolder(root);
 }
 
 void CompleteCommitJournal(int root) {

@@ -239,10 +239,9 @@ struct TreeCopy::State {
     bool targetMade = false;
     // Into a target that was there, where the file system allows: a twin of
     // it made of hard links, under a temporary name in its parent, receives
-    // the copy and trades names with it at the commit; `earlier` is the
-    // target as it was. Elsewhere each name is given through the journal.
+    // the copy and trades names with it at the commit. Elsewhere each name
+    // is given through the journal.
     bool swapping = false;
-    Descriptor earlier;
     Descriptor parent;
     std::string stagingName;
     std::string finalName;
@@ -313,6 +312,14 @@ void EndSweeps(TreeCopy::State& s) {
     flock(s.lock.get(), LOCK_SH);
 }
 
+// Joins the installers of `parent`, where only temporaries in the folder
+// itself are ever ours: sweeps them when alone, then holds the lock shared.
+void LockAndSweepParent(Descriptor& lock, int parent) {
+    if (!LockFolder(lock, parent)) return;
+    RemoveStaleTemporaries(parent);
+    flock(lock.get(), LOCK_SH);
+}
+
 // The target's parent folder and its own name in it.
 void SplitTarget(const std::string& target, std::string& parent, std::string& name) {
     std::string path = target;
@@ -341,10 +348,7 @@ bool PrepareSwap(TreeCopy::State& s) {
     if (named.st_dev != target.st_dev || named.st_ino != target.st_ino) return false;
     if (fstat(parent.get(), &above) != 0 || above.st_ino == target.st_ino) return false;
     Descriptor lock;
-    if (LockFolder(lock, parent.get())) {
-        RemoveStaleTemporaries(parent.get());
-        flock(lock.get(), LOCK_SH);
-    }
+    LockAndSweepParent(lock, parent.get());
     if (fstat(parent.get(), &above) != 0 || above.st_dev != target.st_dev) return false;
     std::string twin, probe;
     const auto giveUp = [&]() {
@@ -362,7 +366,6 @@ bool PrepareSwap(TreeCopy::State& s) {
     probe.clear();
     Descriptor made(OpenFolderAt(parent.get(), twin));
     if (made.get() < 0 || LinkTree(s.target.get(), made.get(), &IsOurs) != 0) return giveUp();
-    s.earlier.Reset(s.target.Release());
     s.target.Reset(made.Release());
     s.parent.Reset(parent.Release());
     s.parentLock.Reset(lock.Release());
@@ -405,10 +408,8 @@ Error PrepareTarget(TreeCopy::State& s) {
     }
     s.parent.Reset(OpenFolderAt(AT_FDCWD, parent));
     if (s.parent.get() < 0) return LastError(Operation::Open);
-    s.sweeps = LockFolder(s.lock, s.parent.get());
-    if (s.sweeps) RemoveStaleTemporaries(s.parent.get());
     // Everything below is new: nothing more to sweep.
-    EndSweeps(s);
+    LockAndSweepParent(s.lock, s.parent.get());
     struct stat st;
     if (fstat(s.parent.get(), &st) != 0) return LastError(Operation::Open);
     if (const Error error = MakeTemporaryFolder(s.parent.get(), s.stagingName)) return error;
@@ -516,7 +517,6 @@ Error TreeCopy::Commit(std::vector<std::pair<NativeString, Error>>& failures) {
         }
         // The earlier version, under the twin's name now; a kill here leaves
         // it to the next installer's sweep.
-        s.earlier.Reset();
         s.lock.Reset();
         RemoveTree(s.parent.get(), twin);
         return {};

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <wx/strconv.h>
+#include <wx/string.h>
 
 #include <string_view>
 #include <unordered_map>
@@ -104,24 +106,6 @@ struct PendingFolder {
     int depth;
 };
 
-void AppendUtf8(std::string& out, std::uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | c >> 6);
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | c >> 12);
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | c >> 18);
-        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // A ";1" version and then a trailing dot go, as the system's driver drops
 // them.
 void DropVersion(std::string& name) {
@@ -133,19 +117,11 @@ void DropVersion(std::string& name) {
     if (name.size() > 1 && name.back() == '.') name.pop_back();
 }
 
+// Joliet names are UCS-2 (UTF-16 in practice), big-endian.
 std::string JolietName(const unsigned char* p, std::size_t size) {
-    std::string name;
-    for (std::size_t i = 0; i + 1 < size; i += 2) {
-        std::uint32_t c = static_cast<std::uint32_t>(p[i]) << 8 | p[i + 1];
-        if (c >= 0xD800 && c < 0xDC00 && i + 3 < size) {
-            const std::uint32_t low = static_cast<std::uint32_t>(p[i + 2]) << 8 | p[i + 3];
-            if (low >= 0xDC00 && low < 0xE000) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-                i += 2;
-            }
-        }
-        AppendUtf8(name, c);
-    }
+    const wxString text(reinterpret_cast<const char*>(p), wxMBConvUTF16BE(),
+                        size & ~std::size_t{1});
+    std::string name(text.utf8_str());
     DropVersion(name);
     return name;
 }

@@ -35,12 +35,11 @@ int CreateTemporaryBeside(const std::string& target, mode_t mode, std::string& n
 void RemoveTree(int folder, const char* name) {
     if (unlinkat(folder, name, 0) == 0 || (errno != EISDIR && errno != EPERM)) return;
     const int fd = openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    struct stat st;
-    // A read-only folder of an earlier version lets nothing out until it
-    // may be written; it goes as a whole anyway.
-    if (fd >= 0 && fstat(fd, &st) == 0 && (st.st_mode & 0300) != 0300)
-        fchmod(fd, st.st_mode | 0700);
     if (fd >= 0) {
+        struct stat st;
+        // A read-only folder of an earlier version lets nothing out until
+        // it may be written; it goes as a whole anyway.
+        if (fstat(fd, &st) == 0 && (st.st_mode & 0300) != 0300) fchmod(fd, st.st_mode | 0700);
         if (DIR* dir = fdopendir(fd)) {
             while (const dirent* entry = readdir(dir)) {
                 const std::string child = entry->d_name;

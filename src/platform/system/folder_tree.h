@@ -21,6 +21,10 @@ class MadeLevels {
     FolderTimes m_aboveTimes;
 };
 
+// The folder that holds the last level of `path` (in the system's form):
+// "." for a bare name, the root for a level right below it.
+NativeString ParentLevel(NativeString path);
+
 // Makes `path` (in the system's form) with every missing level; no error
 // when it is a folder afterwards. `made`, when given, learns what to take
 // back.

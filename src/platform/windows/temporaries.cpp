@@ -45,14 +45,15 @@ void RemoveStaleTemporaries(const std::wstring& folder) {
 }
 
 void RemoveStaleTemporariesBelow(const std::wstring& folder) {
-    RemoveStaleTemporaries(folder);
     WIN32_FIND_DATAW entry;
     const HANDLE find = FindFirstFileW((folder + L"*").c_str(), &entry);
     if (find == INVALID_HANDLE_VALUE) return;
     do {
         const DWORD attributes = entry.dwFileAttributes;
-        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) &&
-            !(attributes & FILE_ATTRIBUTE_REPARSE_POINT) && !IsDots(entry.cFileName)) {
+        if (IsTemporaryName(entry.cFileName)) {
+            RemoveTree(folder + entry.cFileName);
+        } else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                   !(attributes & FILE_ATTRIBUTE_REPARSE_POINT) && !IsDots(entry.cFileName)) {
             RemoveStaleTemporariesBelow(folder + entry.cFileName + L"\\");
         }
     } while (FindNextFileW(find, &entry));
