@@ -7,7 +7,9 @@
 // - a failed copy never destroys an earlier file of that name, and a file
 //   copied onto itself is kept;
 // - the permission bits travel with the file (less the umask, as for any new
-//   file), and sparse files keep their holes;
+//   file), except that the person who installs may always read and write it:
+//   a medium's read-only state (a disc's modes, Windows' read-only
+//   attribute) is not carried over; sparse files keep their holes;
 // - a source that changes size during its copy is a failure, never a file
 //   silently cut;
 // - within one TreeCopy, a target that is a file this copy already wrote

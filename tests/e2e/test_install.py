@@ -94,12 +94,13 @@ def test_install_into_new_folder(locale, medium, user, ostrel, tmp_path):
     installed = destination / APP
     got = tree(installed)
     files = {p: stat.S_IMODE(mode) for p, mode in got.items() if stat.S_ISREG(mode)}
-    # Each file keeps its bits less the umask, as cp does; the medium's bits
-    # are the checkout's (0664 from a git archive, 0644 from most clones).
+    # Each file keeps its bits less the umask, as cp does, and its owner may
+    # write it; the medium's bits are the checkout's (0664 from a git
+    # archive, 0644 from most clones).
     mask = current_umask()
-    assert files == {p: stat.S_IMODE(os.stat(m / p).st_mode) & ~mask for p in EXPECTED}
+    assert files == {p: (stat.S_IMODE(os.stat(m / p).st_mode) | 0o600) & ~mask for p in EXPECTED}
     assert files["bin/probe"] & 0o100 and files["Uninstall.exe"] & 0o100
-    assert files["data/read-only.txt"] == 0o444 & ~mask
+    assert files["data/read-only.txt"] == 0o644 & ~mask
     folders = {p for p, mode in got.items() if stat.S_ISDIR(mode)}
     assert folders == {"bin", "data", "deep", "deep/a", "deep/a/b", "deep/a/b/c", ".hidden-dir"}
     assert set(got) == set(files) | folders, "links, pipes or other special entries installed"

@@ -37,10 +37,12 @@ mode_t ModeOf(const fs::path& path) {
 
 }  // namespace
 
-TEST(FileCopy, ReplacesTheTargetKeepingThePermissionBits) {
+TEST(FileCopy, ReplacesTheTargetKeepingThePermissionBitsButTheOwnersWrite) {
     TempFolder tmp;
     const mode_t mask = CurrentUmask();
-    for (const mode_t mode : {0755, 0644, 0700, 0444}) {
+    // A disc's read-only modes (0444, 0555) become the owner's to write;
+    // what the medium withholds from others stays withheld.
+    for (const mode_t mode : {0755, 0644, 0700, 0444, 0555, 0440}) {
         SCOPED_TRACE(mode);
         const fs::path from = tmp / "new/file", to = tmp / "file";
         WriteFile(from, "new content " + std::to_string(mode), mode);
@@ -49,7 +51,7 @@ TEST(FileCopy, ReplacesTheTargetKeepingThePermissionBits) {
         const Error error = CopyFileInto(from, tmp.path());
         ASSERT_FALSE(error) << ErrorText(error);
         EXPECT_EQ(ReadFile(to), "new content " + std::to_string(mode));
-        EXPECT_EQ(ModeOf(to), mode & ~mask);
+        EXPECT_EQ(ModeOf(to), (mode | 0600) & ~mask);
         EXPECT_FALSE(HasTemporaryFiles(tmp.path()));
         fs::remove(from);
     }

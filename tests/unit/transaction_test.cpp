@@ -252,6 +252,70 @@ TEST(Transaction, AnUpgradeLeavesWhatTheNewVersionDoesNotBringAsItWas) {
     }
 }
 
+// An earlier installation whose files are read-only (an earlier version's,
+// from a disc) is upgraded like any other by its owner, who is no
+// administrator: the new files are the person's to write, and a stop leaves
+// the earlier ones as they were, read-only included; through the twin and
+// through the names given one by one alike.
+TEST(Transaction, AReadOnlyEarlierVersionIsUpgradedByItsOwnerOrKeptWhole) {
+    for (const bool throughLink : {false, true}) {
+        for (const bool stopped : {false, true}) {
+            SCOPED_TRACE(std::string(throughLink ? "through a link" : "plain") +
+                         (stopped ? ", stopped" : ", committed"));
+            TempFolder tmp;
+            chmod(tmp.path().c_str(), 0755);
+            const fs::path src = tmp / "src", real = tmp / "disk/real App";
+            const fs::path dest = throughLink ? tmp / "disk/App" : real;
+            Write(src, {{"bin/program", "new program"}, {"data/a", "new a"}});
+            for (const char* file : {"bin/program", "data/a"}) chmod((src / file).c_str(), 0444);
+            const Files earlier = EarlierVersion(real);
+            for (const char* file : {"bin/program", "data/a", "data/kept only"}) {
+                chmod((real / file).c_str(), 0444);
+            }
+            if (throughLink) fs::create_directory_symlink("real App", dest);
+            for (const std::string& path : TreeOf(tmp / "disk")) {
+                lchown((tmp / "disk" / path).c_str(), 65534, 65534);
+            }
+            chown((tmp / "disk").c_str(), 65534, 65534);
+            const Snapshot before = Take(tmp / "disk");
+
+            const std::string report = AsNobody([&] {
+                StoppingObserver stopping;
+                RecordingObserver plain;
+                CopyFailures failures;
+                CopyObserver& observer = stopped ? static_cast<CopyObserver&>(stopping) : plain;
+                const InstallOutcome outcome =
+                    OstrelCopier::CopyFiles(WxFolder(src), WxFolder(dest), observer, failures);
+                std::string found;
+                for (const CopyFailure& failure : failures) {
+                    found += std::string(failure.path.utf8_str()) + ": " +
+                             std::string(ErrorText(failure.error).utf8_str()) + "\n";
+                }
+                return Differs("outcome", static_cast<int>(outcome),
+                               static_cast<int>(stopped ? InstallOutcome::Cancelled
+                                                        : InstallOutcome::Installed)) +
+                       Differs("failures", found, std::string());
+            });
+            EXPECT_EQ(report, "");
+            if (stopped) {
+                EXPECT_TRUE(Take(tmp / "disk") == before);
+            } else {
+                EXPECT_EQ(ReadFile(real / "bin/program"), "new program");
+                EXPECT_EQ(ReadFile(real / "data/a"), "new a");
+                for (const char* file : {"bin/program", "data/a"}) {
+                    struct stat st;
+                    ASSERT_EQ(stat((real / file).c_str(), &st), 0);
+                    EXPECT_EQ(st.st_mode & 0600, 0600u) << file;
+                    EXPECT_EQ(st.st_uid, 65534u) << file;
+                }
+                // What the new version does not bring stays the person's as it was.
+                EXPECT_TRUE(Take(real)["data/kept only"] == before.at("real App/data/kept only"));
+            }
+            EXPECT_TRUE(Leftovers(tmp / "disk").empty());
+        }
+    }
+}
+
 // While the person is asked whether to stop, the copy waits: at most the
 // files under way when the question opened are finished during it. On No
 // it goes on to the end.

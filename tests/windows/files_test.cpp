@@ -153,8 +153,9 @@ TEST(FileCopy, ReplacesWholeFilesAndLosesNone) {
 }
 
 // A file's attributes and modification time travel with it, as with the
-// system's own copy; read-only is set last, so the copy can still name it.
-TEST(FileCopy, AttributesAndTimeTravelWithTheFile) {
+// system's own copy, but for read-only, which every file of a CD carries: the
+// installed file is the person's to change and to remove.
+TEST(FileCopy, AttributesAndTimeTravelWithTheFileButReadOnly) {
     TempFolder tmp;
     WriteFile(tmp / "medium\\plain.txt", "plain");
     WriteFile(tmp / "medium\\kept.txt", "kept");
@@ -181,19 +182,20 @@ TEST(FileCopy, AttributesAndTimeTravelWithTheFile) {
     };
     const WIN32_FILE_ATTRIBUTE_DATA source = facts(kept), copied = facts(tmp / "kept.txt");
     EXPECT_EQ(copied.dwFileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN),
-              static_cast<DWORD>(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+              static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN));
     EXPECT_EQ(CompareFileTime(&copied.ftLastWriteTime, &source.ftLastWriteTime), 0);
     EXPECT_EQ(facts(tmp / "plain.txt").dwFileAttributes & FILE_ATTRIBUTE_READONLY, 0u);
     EXPECT_EQ(ReadFile(tmp / "kept.txt"), "kept");
 
-    // A read-only file of the same name stays as it is, and the failure says
-    // why; no temporary file is left.
+    // An earlier read-only file (an earlier version's, from a CD) is
+    // replaced like any other; no temporary file is left.
+    SetAttributes(tmp / "kept.txt", FILE_ATTRIBUTE_READONLY);
     WriteFile(tmp / "again\\kept.txt", "newer");
-    EXPECT_EQ(CopyFileInto(tmp / "again\\kept.txt", tmp.path()),
-              Error::System(Error::Operation::Place, ERROR_ACCESS_DENIED));
-    EXPECT_EQ(ReadFile(tmp / "kept.txt"), "kept");
+    const Error again = CopyFileInto(tmp / "again\\kept.txt", tmp.path());
+    EXPECT_FALSE(again) << ErrorText(again);
+    EXPECT_EQ(ReadFile(tmp / "kept.txt"), "newer");
+    EXPECT_EQ(facts(tmp / "kept.txt").dwFileAttributes & FILE_ATTRIBUTE_READONLY, 0u);
     EXPECT_TRUE(NoTemporaryFiles(tmp.path()));
-    SetAttributes(tmp / "kept.txt", FILE_ATTRIBUTE_NORMAL);
     SetAttributes(kept, FILE_ATTRIBUTE_NORMAL);
 }
 

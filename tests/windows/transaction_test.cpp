@@ -84,8 +84,9 @@ void SetWritten(const fs::path& path, std::uint64_t ticks) {
     CloseHandle(handle);
 }
 
-// An earlier version in `dest`: files the new one replaces, one it does not
-// have, a hidden one and a folder of its own, with old times.
+// An earlier version in `dest`: files the new one replaces (one read-only,
+// as an earlier version installed from a CD left it), one it does not have,
+// a hidden one and a folder of its own, with old times.
 void EarlierVersion(const fs::path& dest) {
     Write(dest, {{"bin/program.exe", "earlier program"},
                  {"data/a", "earlier a"},
@@ -96,6 +97,7 @@ void EarlierVersion(const fs::path& dest) {
     for (const char* path : {"bin/program.exe", "data/a", "bin", "data", "notes", ""}) {
         SetWritten(dest / path, kYear2001);
     }
+    ASSERT_TRUE(SetFileAttributesW((dest / "bin/program.exe").c_str(), FILE_ATTRIBUTE_READONLY));
 }
 
 // A new version: files that replace, new files in a folder that is there
@@ -191,6 +193,8 @@ TEST(Transaction, ACommittedInstallationIsTheNewVersionWhole) {
             EXPECT_EQ(ReadFile(dest / path), content) << path;
         }
         EXPECT_EQ(fs::exists(dest / "data/kept only"), earlier);
+        // The earlier read-only file is replaced by one the person may change.
+        EXPECT_EQ(EntryOf(dest / "bin/program.exe").attributes & FILE_ATTRIBUTE_READONLY, 0u);
         EXPECT_EQ(EntryOf(dest).attributes, static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
         EXPECT_TRUE(Leftovers(tmp.path()).empty());
     }

@@ -180,7 +180,11 @@ Error CopyAt(int sourceFolder, const char* sourceName, int targetFolder, const c
     struct stat source;
     if (fstat(in.get(), &source) != 0) return SourceError(errno);
     if (!S_ISREG(source.st_mode)) return Error::Own(Operation::Open, Error::Reason::NotRegularFile);
-    const mode_t mode = source.st_mode & 0777;
+    // The installed file is the person's: the medium's execute bits and
+    // what it withholds from others travel, its missing write bits do not (a
+    // disc mastered read-only would leave a program that cannot update
+    // itself, and files its owner cannot change).
+    const mode_t mode = (source.st_mode & 0777) | S_IRUSR | S_IWUSR;
 
     // A new file is written anonymously where the file system can, so that
     // a killed copy leaves nothing behind.

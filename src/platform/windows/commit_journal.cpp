@@ -23,8 +23,20 @@ unsigned long GiveName(const std::wstring& root, const StagedName& staged) {
     } else {
         flags |= MOVEFILE_REPLACE_EXISTING;
     }
-    if (!MoveFileExW((folder + staged.temporary).c_str(), (folder + name).c_str(), flags)) {
-        return GetLastError();
+    const std::wstring target = folder + name;
+    // Windows refuses to replace a read-only file (a CD's, installed by an
+    // earlier version): the attribute is the replaced file's and goes with
+    // it, put back when the name is refused all the same.
+    const DWORD existing = (flags & MOVEFILE_REPLACE_EXISTING) ? GetFileAttributesW(target.c_str())
+                                                               : INVALID_FILE_ATTRIBUTES;
+    const bool readOnly = existing != INVALID_FILE_ATTRIBUTES &&
+                          (existing & FILE_ATTRIBUTE_READONLY) &&
+                          !(existing & FILE_ATTRIBUTE_DIRECTORY);
+    if (readOnly) SetFileAttributesW(target.c_str(), existing & ~FILE_ATTRIBUTE_READONLY);
+    if (!MoveFileExW((folder + staged.temporary).c_str(), target.c_str(), flags)) {
+        const DWORD error = GetLastError();
+        if (readOnly) SetFileAttributesW(target.c_str(), existing);
+        return error;
     }
     return 0;
 }

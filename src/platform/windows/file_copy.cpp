@@ -176,19 +176,18 @@ Error CopyAt(const std::wstring& source, const std::wstring& target, WrittenName
     }
 
     // The attributes travel with the file, as with the system's own copy
-    // (not those only the system sets); read-only comes last, once nothing
-    // can fail, so that a failed copy can still delete it.
+    // (not those only the system sets), but for read-only: every file of a
+    // CD carries it, and the installed program must be able to update
+    // itself and be removed.
     const DWORD attributes =
-        facts.FileAttributes &
-        (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-         FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+        facts.FileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
     const std::size_t slash = target.rfind(L'\\') + 1;
     const std::wstring temporaryName = TemporaryName();
     const std::wstring temporary = target.substr(0, slash) + temporaryName;
-    const DWORD creation = attributes & ~FILE_ATTRIBUTE_READONLY;
     Handle out(CreateFileW(
         temporary.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-        (creation ? creation : FILE_ATTRIBUTE_NORMAL) | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+        (attributes ? attributes : FILE_ATTRIBUTE_NORMAL) | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!out.IsOpen()) return LastError(Operation::Create);
     const auto discard = [&](Error error) {
         // Deleted through the handle: gone when it closes, with no lookup.
@@ -211,15 +210,6 @@ Error CopyAt(const std::wstring& source, const std::wstring& target, WrittenName
     // The data is on the device before the file can take its name.
     if (!FlushFileBuffers(out.Get())) return discard(LastError(Operation::Write));
 
-    const auto placed = [&]() -> Error {
-        if (!(attributes & FILE_ATTRIBUTE_READONLY)) return {};
-        FILE_BASIC_INFO basic{};
-        basic.FileAttributes = attributes;
-        if (!SetFileInformationByHandle(out.Get(), FileBasicInfo, &basic, sizeof basic)) {
-            return LastError(Operation::Place);
-        }
-        return {};
-    };
     const std::wstring_view name = std::wstring_view(target).substr(slash);
 
     if (staging) {
@@ -236,15 +226,13 @@ Error CopyAt(const std::wstring& source, const std::wstring& target, WrittenName
                 return discard({});
             } else if (existing & FILE_ATTRIBUTE_DIRECTORY) {
                 return discard(SystemError(Operation::Place, ERROR_ALREADY_EXISTS));
-            } else if (existing & FILE_ATTRIBUTE_READONLY) {
-                // Windows refuses to replace a read-only file.
-                return discard(SystemError(Operation::Place, ERROR_ACCESS_DENIED));
             }
+            // A read-only earlier file is replaced too, at the commit
+            // (GiveName), so that a cancel leaves it as it was.
             if (record && !names.Claim(*record, name)) {
                 return discard(Error::Own(Operation::Place, Error::Reason::SameNameWritten));
             }
         }
-        if (const Error error = placed()) return discard(error);
         out.Reset();
         std::lock_guard<std::mutex> guard(staging->lock);
         staging->names.push_back({staging->disk, temporaryName, std::wstring(name)});
@@ -254,7 +242,7 @@ Error CopyAt(const std::wstring& source, const std::wstring& target, WrittenName
 
     if (record) names.Written(*record, name);
     // The common case: the name is free, and takes no lock and no look.
-    if (Rename(out.Get(), target, false)) return placed();
+    if (Rename(out.Get(), target, false)) return {};
     const DWORD clash = GetLastError();
     if (clash != ERROR_ALREADY_EXISTS && clash != ERROR_FILE_EXISTS &&
         clash != ERROR_ACCESS_DENIED) {
@@ -278,7 +266,7 @@ Error CopyAt(const std::wstring& source, const std::wstring& target, WrittenName
         return discard(Error::Own(Operation::Place, Error::Reason::SameNameWritten));
     }
     if (!Rename(out.Get(), target, true)) return discard(LastError(Operation::Place));
-    return placed();
+    return {};
 }
 
 std::wstring FolderPath(const wxString& folder) {

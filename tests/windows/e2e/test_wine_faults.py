@@ -100,14 +100,16 @@ def snapshot(root):
 
 
 def lay_earlier_version(folder):
-    """An earlier installation: files the medium replaces, one it lacks,
-    a read-only one, old times (in Windows' 100 ns steps)."""
+    """An earlier installation: files the medium replaces (one read-only,
+    as an earlier version installed from a CD left it), one it lacks, a
+    read-only one, old times (in Windows' 100 ns steps)."""
     files = {"bin/probe.exe": b"earlier program", "config.xml": b"<earlier/>",
              "data/readme.txt": b"earlier readme", "data/mine.txt": b"the person's own"}
     for relative, content in files.items():
         (folder / relative).parent.mkdir(parents=True, exist_ok=True)
         (folder / relative).write_bytes(content)
     os.chmod(folder / "data/mine.txt", 0o444)
+    os.chmod(folder / "data/readme.txt", 0o444)
     for relative in [*files, "bin", "data", "."]:
         os.utime(folder / relative, ns=(1_000_000_000_000_000_000, 1_000_000_000_000_000_000))
 
