@@ -408,5 +408,7 @@ def test_every_file_is_on_disk_when_the_end_box_shows(earlier, medium, user, ost
             got = check / relative
             assert got.is_file(), f"{relative} missing after the power cut"
             assert got.read_bytes() == content, f"{relative} not whole after the power cut"
+        # Nor does the earlier version come back, hidden beside it.
+        assert {p.name for p in check.iterdir()} == {APP, "lost+found"}
     finally:
         subprocess.run(["umount", "-l", str(check)], check=False)

@@ -520,9 +520,13 @@ Error TreeCopy::Commit(std::vector<std::pair<NativeString, Error>>& failures) {
             failures.emplace_back(NativeString(), SystemError(Operation::Write, error));
         }
         // The earlier version, under the twin's name now; a kill here leaves
-        // it to the next installer's sweep.
+        // it to the next installer's sweep. Its removal is flushed too, so
+        // that a power cut after the end box does not bring it back to lie
+        // hidden beside the installation (one journal commit on ext4). A
+        // failed flush loses nothing of the installation: it is not told.
         s.lock.Reset();
         RemoveTree(s.parent.get(), twin);
+        FlushFolder(s.parent.get());
         return {};
     }
     if (s.targetMade) {
