@@ -47,6 +47,10 @@ void PlaceShortcuts(const wxString& installFolder, const wxString& programPath,
             if (error && menu.own) userFailures.push_back({link + ShortcutExtension(), error});
         }
     }
-    // The entries are on disk before the person is told they are there.
-    for (const Menu& menu : menus) FlushVolumeOf(menu.folder);
+    // The entries are on disk before the person is told they are there; the
+    // all users' ones go unmentioned, as when they cannot be written.
+    for (const Menu& menu : menus) {
+        const Error error = FlushVolumeOf(menu.folder);
+        if (error && menu.own && !menu.folderError) userFailures.push_back({menu.folder, error});
+    }
 }

@@ -6,8 +6,9 @@
 // system's own code (errno on POSIX systems, a Win32 code or an HRESULT on
 // Windows) or a reason of our own, and what was being done. Cheap to copy
 // and made on any thread; it becomes text (ErrorText) only where it is
-// shown to the user or recorded.
-class Error {
+// shown to the user or recorded. A failure dropped unread is a fault, so the
+// compiler says so.
+class [[nodiscard]] Error {
   public:
     // What was being done when it failed.
     enum class Operation : unsigned char {
