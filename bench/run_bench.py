@@ -527,8 +527,12 @@ def bench_upgrade(report, programs, person, name, medium, scratch, runs):
     sides = {"bus off": lambda: ours(programs["ostrel"], False), "reference": reference}
     if "before" in programs:
         sides["before, bus off"] = lambda: ours(programs["before"], False)
-    for side in sides.values():
-        side()
+    # The warm-up: a run with the bus on finds each wizard's buttons, which
+    # the timed runs then press without it.
+    ours(programs["ostrel"], True)
+    if "before" in programs:
+        ours(programs["before"], True)
+    reference()
     values, load = measured(f"{name}, upgrade, Finish to end box", runs, sides)
     remove(destination)
     settle()
