@@ -277,6 +277,9 @@ TEST(Transaction, AReadOnlyEarlierVersionIsUpgradedByItsOwnerOrKeptWhole) {
                 lchown((tmp / "disk" / path).c_str(), 65534, 65534);
             }
             chown((tmp / "disk").c_str(), 65534, 65534);
+            // Nobody's when the tests run as root, else the tests' own user's.
+            struct stat disk;
+            ASSERT_EQ(stat((tmp / "disk").c_str(), &disk), 0);
             const Snapshot before = Take(tmp / "disk");
 
             const std::string report = AsNobody([&] {
@@ -306,7 +309,7 @@ TEST(Transaction, AReadOnlyEarlierVersionIsUpgradedByItsOwnerOrKeptWhole) {
                     struct stat st;
                     ASSERT_EQ(stat((real / file).c_str(), &st), 0);
                     EXPECT_EQ(st.st_mode & 0600, 0600u) << file;
-                    EXPECT_EQ(st.st_uid, 65534u) << file;
+                    EXPECT_EQ(st.st_uid, disk.st_uid) << file;
                 }
                 // What the new version does not bring stays the person's as it was.
                 EXPECT_TRUE(Take(real)["data/kept only"] == before.at("real App/data/kept only"));
