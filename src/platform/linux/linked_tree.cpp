@@ -83,9 +83,11 @@ int CopyFolderFacts(int from, int to) {
     return 0;
 }
 
-int LinkEntries(int from, int to, bool (*skip)(const char*)) {
-    struct stat folder;
-    if (fstat(from, &folder) != 0) return errno;
+// Calls `each(name, st)` for every entry of `from` but "." and ".." and
+// those `skip` names, with its facts (links not followed); 0, or the first
+// errno value `each` or the listing gave.
+template <typename Each>
+int ForEachEntry(int from, bool (*skip)(const char*), Each each) {
     const int listed = openat(from, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listed < 0) return errno;
     DIR* dir = fdopendir(listed);
@@ -106,39 +108,79 @@ int LinkEntries(int from, int to, bool (*skip)(const char*)) {
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
         if (skip(name)) continue;
         struct stat st;
-        if (fstatat(from, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            error = errno;
-        } else if (!S_ISDIR(st.st_mode)) {
-            // The link itself, never what a symbolic link points at.
-            if (linkat(from, name, to, name, 0) != 0) error = errno;
-        } else if (st.st_dev != folder.st_dev) {
-            error = EXDEV;  // another file system mounted there
-        } else if (mkdirat(to, name, 0700) != 0) {
-            error = errno;
-        } else {
-            const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-            Descriptor below(openat(from, name, flags));
-            Descriptor made(openat(to, name, flags));
-            if (below.get() < 0 || made.get() < 0) {
-                error = errno;
-            } else {
-                error = LinkEntries(below.get(), made.get(), skip);
-            }
-        }
+        error = fstatat(from, name, &st, AT_SYMLINK_NOFOLLOW) != 0 ? errno : each(name, st);
     }
     closedir(dir);
-    // Last, once nothing more is written into it.
+    return error;
+}
+
+// The folders `from` and `to` both have under `name`, opened; 0 or errno.
+int OpenBoth(int from, int to, const char* name, Descriptor& below, Descriptor& made) {
+    const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    below.Reset(openat(from, name, flags));
+    made.Reset(openat(to, name, flags));
+    return below.get() < 0 || made.get() < 0 ? errno : 0;
+}
+
+int MakeFolders(int from, int to, bool (*skip)(const char*)) {
+    struct stat folder;
+    if (fstat(from, &folder) != 0) return errno;
+    const uid_t self = geteuid();
+    const int error = ForEachEntry(from, skip, [&](const char* name, const struct stat& st) {
+        if (st.st_dev != folder.st_dev) return EXDEV;  // another file system mounted there
+        if (!S_ISDIR(st.st_mode)) {
+            // Linked at the commit: one this user may not link (another
+            // owner's, under protected_hardlinks) is found now.
+            return self == 0 || st.st_uid == self ? 0 : EPERM;
+        }
+        if (mkdirat(to, name, 0700) != 0) return errno;
+        Descriptor below, made;
+        if (const int opened = OpenBoth(from, to, name, below, made)) return opened;
+        return MakeFolders(below.get(), made.get(), skip);
+    });
+    // Last, once nothing more is made in it.
     return error ? error : CopyFolderFacts(from, to);
 }
 
-}  // namespace
+int LinkAbsent(int from, int to, bool (*skip)(const char*)) {
+    // Linking changes the folder's times and needs it writable: both are
+    // given back, so a folder the copy left alone keeps the earlier ones.
+    struct stat was;
+    if (fstat(to, &was) != 0) return errno;
+    const bool opened = (was.st_mode & 0700) != 0700 && fchmod(to, was.st_mode | 0700) == 0;
+    int error = ForEachEntry(from, skip, [&](const char* name, const struct stat& st) {
+        if (!S_ISDIR(st.st_mode)) {
+            // The link itself, never what a symbolic link points at; a name
+            // the new version brought is its.
+            return linkat(from, name, to, name, 0) == 0 || errno == EEXIST ? 0 : errno;
+        }
+        Descriptor below, made;
+        if (const int failed = OpenBoth(from, to, name, below, made)) return failed;
+        return LinkAbsent(below.get(), made.get(), skip);
+    });
+    if (opened && fchmod(to, was.st_mode & 07777) != 0 && !error) error = errno;
+    const struct timespec times[2] = {was.st_atim, was.st_mtim};
+    if (futimens(to, times) != 0 && !error) error = errno;
+    return error;
+}
 
-int LinkTree(int from, int to, bool (*skip)(const char* name)) {
-    // Folders opened only to reach the files below cannot be asked for
-    // their attributes.
+// Both passes start from the folders themselves: folders opened only to
+// reach the files below cannot be asked for their attributes.
+template <typename Pass>
+int FromTheTop(int from, int to, bool (*skip)(const char*), Pass pass) {
     const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
     Descriptor source(openat(from, ".", flags));
     Descriptor target(openat(to, ".", flags));
     if (source.get() < 0 || target.get() < 0) return errno;
-    return LinkEntries(source.get(), target.get(), skip);
+    return pass(source.get(), target.get(), skip);
+}
+
+}  // namespace
+
+int MakeTwinFolders(int from, int to, bool (*skip)(const char* name)) {
+    return FromTheTop(from, to, skip, &MakeFolders);
+}
+
+int LinkAbsentEntries(int from, int to, bool (*skip)(const char* name)) {
+    return FromTheTop(from, to, skip, &LinkAbsent);
 }

@@ -247,6 +247,7 @@ struct TreeCopy::State {
     // is given through the journal.
     bool swapping = false;
     Descriptor parent;
+    Descriptor earlier;  // the target that was there, while swapping
     std::string stagingName;
     std::string finalName;
     bool committed = false;
@@ -335,7 +336,22 @@ void SplitTarget(const std::string& target, std::string& parent, std::string& na
 
 bool IsOurs(const char* name) { return IsTemporaryName(name) || IsCommitJournal(name); }
 
-// Makes the twin of the target that was there; false, with nothing left
+// True when a file in `folder` can take a second name there: a probe file.
+bool LinksFiles(int folder) {
+    std::string name;
+    const int fd = CreateTemporaryIn(folder, 0600, name);
+    if (fd < 0) return false;
+    close(fd);
+    const std::string second = TemporaryName();
+    const bool links = linkat(folder, name.c_str(), folder, second.c_str(), 0) == 0;
+    if (links) unlinkat(folder, second.c_str(), 0);
+    unlinkat(folder, name.c_str(), 0);
+    return links;
+}
+
+// Makes the twin of the target that was there, its folders only: the files
+// the new version does not bring are linked in at the commit, so that the
+// copy writes each new file straight to its name. False, with nothing left
 // behind, where its file system cannot link or trade names, or where the
 // target is not a plain folder of this user's on its parent's file system.
 bool PrepareSwap(TreeCopy::State& s) {
@@ -369,7 +385,11 @@ bool PrepareSwap(TreeCopy::State& s) {
     unlinkat(parent.get(), probe.c_str(), AT_REMOVEDIR);
     probe.clear();
     Descriptor made(OpenFolderAt(parent.get(), twin));
-    if (made.get() < 0 || LinkTree(s.target.get(), made.get(), &IsOurs) != 0) return giveUp();
+    if (made.get() < 0 || !LinksFiles(made.get()) ||
+        MakeTwinFolders(s.target.get(), made.get(), &IsOurs) != 0) {
+        return giveUp();
+    }
+    s.earlier.Reset(s.target.Release());
     s.target.Reset(made.Release());
     s.parent.Reset(parent.Release());
     s.parentLock.Reset(lock.Release());
@@ -465,7 +485,15 @@ Error TreeCopy::MakeFolder(NativeStringView relative) {
         if (parent.get() < 0) return LastError(Operation::Open);
         struct stat st;
         if (up.made) {
-            // Inside a folder this copy made nothing was there before.
+            // Inside a folder this copy made nothing was there before. The
+            // twin gets the earlier version's files at the commit, but one
+            // in the way of a folder (a link to a folder, say) now, so that
+            // the folder is what it would be in the earlier version.
+            if (s.swapping &&
+                fstatat(s.earlier.get(), path.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                !S_ISDIR(st.st_mode)) {
+                linkat(s.earlier.get(), path.c_str(), parent.get(), base.c_str(), 0);
+            }
             if (mkdirat(parent.get(), base.c_str(), 0777) != 0 && errno != EEXIST) {
                 return LastError(Operation::MakeFolder);
             }
@@ -507,6 +535,13 @@ Error TreeCopy::MakeFolder(NativeStringView relative) {
 Error TreeCopy::Commit(std::vector<std::pair<NativeString, Error>>& failures) {
     State& s = *m_state;
     if (s.committed || s.target.get() < 0) return {};
+    // What the earlier version has and the new one did not bring joins the
+    // twin, each file the very same.
+    if (s.swapping) {
+        if (const int error = LinkAbsentEntries(s.earlier.get(), s.target.get(), &IsOurs)) {
+            return SystemError(Operation::Place, error);
+        }
+    }
     if (const int error = FlushFileSystem(s.target.get())) {
         return SystemError(Operation::Write, error);
     }

@@ -72,10 +72,14 @@ int FlushFolder(int folder);
 // cannot).
 int ExchangeNames(int folder, const char* first, const char* second);
 
-// Fills the new, empty folder `to` with the tree of `from`: a hard link for
-// every entry but folders, which are made with the mode, group, extended
-// attributes and times of theirs. Entries `skip` names are left out. 0, or
-// the errno value of the first entry that could not be made so (a folder of
-// another owner, a file system that has no hard links or refuses one, a
-// mount point below).
-int LinkTree(int from, int to, bool (*skip)(const char* name));
+// The twin of `from` in the new, empty folder `to`, in two passes around the
+// copy into it. First every folder of `from` is made in `to` with its mode,
+// group, extended attributes and times, and every other entry is checked to
+// be one this user may link later. Then, once the copy is done, every entry
+// but folders that `to` does not have by then is linked in as a hard link,
+// each folder keeping the times it had before. Entries `skip` names are
+// left out. 0, or the errno value of the first entry that could not be made
+// or linked (a folder or a file of another owner, a mount point below, a
+// file system that refuses a link).
+int MakeTwinFolders(int from, int to, bool (*skip)(const char* name));
+int LinkAbsentEntries(int from, int to, bool (*skip)(const char* name));
