@@ -15,6 +15,7 @@
 #include "pages/ostrel_location.h"
 #include "pages/ostrel_welcome.h"
 #include "pages/texts.h"
+#include "pages/wizard_keys.h"
 #include "platform/path_separator.h"
 #include "platform/quick_exit.h"
 #include "platform/stock_labels.h"
@@ -96,6 +97,7 @@ bool OstrelApp::OnInit() {
     auto* location = new OstrelLocation(wizard, config.locationText, plan);
     wxWizardPageSimple::Chain(welcome, license);
     wxWizardPageSimple::Chain(license, location);
+    SetUpWizardKeys(*wizard);
     // Makes the wizard fit the largest page of the chain; otherwise it keeps
     // its built-in minimum and a long welcome text is cut off.
     wizard->GetPageAreaSizer()->Add(welcome);

@@ -58,7 +58,11 @@ void OstrelLicense::OnPageChanging(wxWizardEvent& event) {
     EnableWizardButton(wxID_FORWARD, true);
 }
 
-void OstrelLicense::OnAgree(wxCommandEvent& /*event*/) { SetAgreed(true); }
+// Agreed, Next takes the focus, so that Enter goes on from here.
+void OstrelLicense::OnAgree(wxCommandEvent& /*event*/) {
+    SetAgreed(true);
+    if (wxWindow* next = m_wizard->FindWindow(wxID_FORWARD)) next->SetFocus();
+}
 
 void OstrelLicense::OnDisagree(wxCommandEvent& /*event*/) {
     const wxString caption = wxGetTranslation(Text::QuitCaption);
