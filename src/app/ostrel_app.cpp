@@ -14,6 +14,7 @@
 #include "pages/ostrel_license.h"
 #include "pages/ostrel_location.h"
 #include "pages/ostrel_welcome.h"
+#include "pages/page_layout.h"
 #include "pages/texts.h"
 #include "pages/wizard_keys.h"
 #include "platform/path_separator.h"
@@ -87,6 +88,8 @@ bool OstrelApp::OnInit() {
     const wxBitmap picture(medium + MediumName::Picture, wxBITMAP_TYPE_JPEG);
     auto* wizard = new wxWizard(nullptr, wxID_ANY, config.caption, picture, wxDefaultPosition,
                                 wxDEFAULT_DIALOG_STYLE);
+    // Before the pages, which wrap their texts to it.
+    wizard->SetPageSize(DesignedPageSize(*wizard));
     auto* welcome = new OstrelWelcome(wizard, config.welcomeText, medium + config.exePath);
     auto* license = new OstrelLicense(wizard, config.licenseText);
     InstallPlan plan;
@@ -98,8 +101,8 @@ bool OstrelApp::OnInit() {
     wxWizardPageSimple::Chain(welcome, license);
     wxWizardPageSimple::Chain(license, location);
     SetUpWizardKeys(*wizard);
-    // Makes the wizard fit the largest page of the chain; otherwise it keeps
-    // its built-in minimum and a long welcome text is cut off.
+    // Makes the wizard fit the largest page of the chain, its designed size
+    // at least.
     wizard->GetPageAreaSizer()->Add(welcome);
 
     if (wizard->RunWizard(welcome)) {

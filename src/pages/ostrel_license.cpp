@@ -5,6 +5,7 @@
 #include <wx/textctrl.h>
 
 #include "pages/message_box.h"
+#include "pages/page_layout.h"
 #include "pages/texts.h"
 #include "pages/wizard_buttons.h"
 
@@ -20,6 +21,9 @@ OstrelLicense::OstrelLicense(wxWizard* wizard, const wxString& licenseText)
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* text = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                 wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH);
+    // The column's width, whatever the longest line: the control wraps and
+    // scrolls the text itself.
+    text->SetMinSize(wxSize(TextColumnWidth(*this), -1));
     sizer->Add(text, 1, wxEXPAND | wxALL, 5);
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);

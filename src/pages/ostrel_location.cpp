@@ -8,7 +8,9 @@
 #include "install/ostrel_copier.h"
 #include "pages/failure_text.h"
 #include "pages/message_box.h"
+#include "pages/page_layout.h"
 #include "pages/progress_dialog_observer.h"
+#include "pages/publisher_text.h"
 #include "pages/space_indicator.h"
 #include "pages/texts.h"
 #include "platform/folders.h"
@@ -23,9 +25,8 @@ OstrelLocation::OstrelLocation(wxWizard* wizard, const wxString& locationText,
                                const InstallPlan& plan)
     : wxWizardPageSimple(wizard, nullptr, nullptr, wxNullBitmap), m_plan(plan) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    auto* label =
-        new wxStaticText(this, wxID_ANY, locationText, wxDefaultPosition, wxDefaultSize, 0);
-    sizer->Add(label, 0, wxALL, 5);
+    auto* text = new PublisherText(this, kTextId, locationText);
+    sizer->Add(text, 0, wxALL, 5);
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     sizer->Add(row, 0, wxEXPAND | wxALL, 0);
@@ -46,6 +47,8 @@ OstrelLocation::OstrelLocation(wxWizard* wizard, const wxString& locationText,
     });
     m_space->Measure(m_pathText->GetValue());
 
+    // The text has the page but for the field and the space lines.
+    text->LimitHeight(DesignedPageSize(*wizard).y - (sizer->CalcMin().y - text->GetMinSize().y));
     SetSizer(sizer);
     sizer->Fit(this);
 
