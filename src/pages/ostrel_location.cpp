@@ -97,7 +97,7 @@ void OstrelLocation::OnPageChanging(wxWizardEvent& event) {
 
     if (!m_installDone) {
         m_plan.destination = path;
-        ProgressDialogObserver observer;
+        ProgressDialogObserver observer(GetParent());
         // The wizard's title: the medium's caption.
         observer.SetCaption(GetParent()->GetLabel());
         m_result = OstrelCopier::Install(m_plan, observer);

@@ -246,7 +246,7 @@ class Ostrel:
                         if (states.contains(Atspi.StateType.SHOWING)
                                 and states.contains(Atspi.StateType.EDITABLE)):
                             box = field.get_extents(Atspi.CoordType.SCREEN)
-                            xdotool("mousemove", "--sync", str(box.x + box.width // 2),
+                            xdotool("mousemove", str(box.x + box.width // 2),
                                     str(box.y + box.height // 2), "click", "1")
             except GLib.Error:
                 pass
