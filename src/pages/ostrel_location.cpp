@@ -56,7 +56,11 @@ OstrelLocation::OstrelLocation(wxWizard* wizard, const wxString& locationText,
     // loaded, so that Finish does not wait for it.
     Bind(wxEVT_WIZARD_PAGE_SHOWN, [this](wxWizardEvent& event) {
         event.Skip();
-        if (event.GetPage() == this) CallAfter([] { ProgressDialogObserver::Prepare(); });
+        if (event.GetPage() != this) return;
+        // Finish has the focus: a field that still showed its text selected
+        // would look as if typing went into it.
+        m_pathText->SelectNone();
+        CallAfter([] { ProgressDialogObserver::Prepare(); });
     });
 }
 
