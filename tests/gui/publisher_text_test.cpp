@@ -158,6 +158,8 @@ TEST(PublisherText, FourHundredCharactersWithoutBreaksKeepTheDesignedWidth) {
         ConfigValues values;
         values.welcome = LongText(c.piece);
         values.location = LongText(c.piece);
+        // The licence control wraps by itself; it must not widen the wizard.
+        values.license = LongText(c.piece);
         const WizardSeen run = RunWith(values);
         EXPECT_EQ(run.wizard, designed.wizard);
         EXPECT_EQ(run.welcome.words, Collapsed(values.welcome));
