@@ -7,7 +7,8 @@
 # The server picks a free display number itself and says which (-displayfd),
 # so runs started together never race for one; a cookie of its own keeps
 # other users' programs off it; -noreset keeps it up while no client is
-# connected, between two tests.
+# connected, between two tests. OSTREL_SCREEN gives the virtual screen's
+# size and depth (1280x1024x24 unless set).
 on_display() {
     if [ -n "${DISPLAY:-}" ]; then
         "$@"
@@ -20,7 +21,8 @@ on_display() {
     : >"$dir/auth"
     xauth -q -f "$dir/auth" add :0 . "$cookie"
     mkfifo "$dir/number"
-    Xvfb -displayfd 3 -auth "$dir/auth" -nolisten tcp -noreset -screen 0 1280x1024x24 \
+    Xvfb -displayfd 3 -auth "$dir/auth" -nolisten tcp -noreset \
+        -screen 0 "${OSTREL_SCREEN:-1280x1024x24}" \
         3>"$dir/number" 2>"$dir/server.log" &
     server=$!
     # shellcheck disable=SC2064  # the values now: they are local

@@ -14,7 +14,9 @@
 #include "pages/ostrel_license.h"
 #include "pages/ostrel_location.h"
 #include "pages/ostrel_welcome.h"
+#include "pages/page_layout.h"
 #include "pages/texts.h"
+#include "pages/wizard_keys.h"
 #include "platform/path_separator.h"
 #include "platform/quick_exit.h"
 #include "platform/stock_labels.h"
@@ -86,6 +88,8 @@ bool OstrelApp::OnInit() {
     const wxBitmap picture(medium + MediumName::Picture, wxBITMAP_TYPE_JPEG);
     auto* wizard = new wxWizard(nullptr, wxID_ANY, config.caption, picture, wxDefaultPosition,
                                 wxDEFAULT_DIALOG_STYLE);
+    // Before the pages, which wrap their texts to it.
+    wizard->SetPageSize(DesignedPageSize(*wizard));
     auto* welcome = new OstrelWelcome(wizard, config.welcomeText, medium + config.exePath);
     auto* license = new OstrelLicense(wizard, config.licenseText);
     InstallPlan plan;
@@ -96,8 +100,9 @@ bool OstrelApp::OnInit() {
     auto* location = new OstrelLocation(wizard, config.locationText, plan);
     wxWizardPageSimple::Chain(welcome, license);
     wxWizardPageSimple::Chain(license, location);
-    // Makes the wizard fit the largest page of the chain; otherwise it keeps
-    // its built-in minimum and a long welcome text is cut off.
+    SetUpWizardKeys(*wizard);
+    // Makes the wizard fit the largest page of the chain, its designed size
+    // at least.
     wizard->GetPageAreaSizer()->Add(welcome);
 
     if (wizard->RunWizard(welcome)) {

@@ -21,8 +21,8 @@ int AnswerOf(int id) {
 }
 }  // namespace
 
-int ShowMessageBox(const wxString& message, const wxString& caption, long style) {
-    wxMessageDialog dialog(nullptr, message, caption, style);
+int ShowMessageBox(const wxString& message, const wxString& caption, long style, wxWindow* parent) {
+    wxMessageDialog dialog(parent, message, caption, style);
     if (MessageBoxesNeedLabels()) {
         // Stock labels: the toolkit draws them through the translation
         // lookup (FollowTranslationsInStockLabels).
@@ -33,8 +33,8 @@ int ShowMessageBox(const wxString& message, const wxString& caption, long style)
 }
 
 int ShowChoiceBox(const wxString& message, const wxString& caption, long style, const wxString& yes,
-                  const wxString& no, const wxString& cancel) {
-    wxMessageDialog dialog(nullptr, message, caption, style | wxYES_NO | wxCANCEL);
+                  const wxString& no, const wxString& cancel, wxWindow* parent) {
+    wxMessageDialog dialog(parent, message, caption, style | wxYES_NO | wxCANCEL);
     dialog.SetYesNoCancelLabels(yes, no, cancel);
     return AnswerOf(dialog.ShowModal());
 }

@@ -2,11 +2,16 @@
 
 #include <wx/string.h>
 
+class wxWindow;
+
 // wxMessageBox, with the buttons in the user's language on every system:
 // same text, caption, style and answers (wxYES, wxNO, wxOK, wxCANCEL).
-int ShowMessageBox(const wxString& message, const wxString& caption, long style);
+// `parent` is the window the box belongs to and comes back to, when it is
+// not the wizard (the progress dialog).
+int ShowMessageBox(const wxString& message, const wxString& caption, long style,
+                   wxWindow* parent = nullptr);
 
 // A box with three answers of our own wording, for wxYES, wxNO and wxCANCEL
 // in that order; `style` adds the icon. Returns wxYES, wxNO or wxCANCEL.
 int ShowChoiceBox(const wxString& message, const wxString& caption, long style, const wxString& yes,
-                  const wxString& no, const wxString& cancel);
+                  const wxString& no, const wxString& cancel, wxWindow* parent = nullptr);

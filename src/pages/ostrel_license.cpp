@@ -5,6 +5,7 @@
 #include <wx/textctrl.h>
 
 #include "pages/message_box.h"
+#include "pages/page_layout.h"
 #include "pages/texts.h"
 #include "pages/wizard_buttons.h"
 
@@ -20,6 +21,9 @@ OstrelLicense::OstrelLicense(wxWizard* wizard, const wxString& licenseText)
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* text = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                 wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH);
+    // The column's width, whatever the longest line: the control wraps and
+    // scrolls the text itself.
+    text->SetMinSize(wxSize(TextColumnWidth(*this), -1));
     sizer->Add(text, 1, wxEXPAND | wxALL, 5);
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -58,7 +62,11 @@ void OstrelLicense::OnPageChanging(wxWizardEvent& event) {
     EnableWizardButton(wxID_FORWARD, true);
 }
 
-void OstrelLicense::OnAgree(wxCommandEvent& /*event*/) { SetAgreed(true); }
+// Agreed, Next takes the focus, so that Enter goes on from here.
+void OstrelLicense::OnAgree(wxCommandEvent& /*event*/) {
+    SetAgreed(true);
+    if (wxWindow* next = m_wizard->FindWindow(wxID_FORWARD)) next->SetFocus();
+}
 
 void OstrelLicense::OnDisagree(wxCommandEvent& /*event*/) {
     const wxString caption = wxGetTranslation(Text::QuitCaption);

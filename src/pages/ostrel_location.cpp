@@ -8,7 +8,9 @@
 #include "install/ostrel_copier.h"
 #include "pages/failure_text.h"
 #include "pages/message_box.h"
+#include "pages/page_layout.h"
 #include "pages/progress_dialog_observer.h"
+#include "pages/publisher_text.h"
 #include "pages/space_indicator.h"
 #include "pages/texts.h"
 #include "platform/folders.h"
@@ -23,9 +25,8 @@ OstrelLocation::OstrelLocation(wxWizard* wizard, const wxString& locationText,
                                const InstallPlan& plan)
     : wxWizardPageSimple(wizard, nullptr, nullptr, wxNullBitmap), m_plan(plan) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    auto* label =
-        new wxStaticText(this, wxID_ANY, locationText, wxDefaultPosition, wxDefaultSize, 0);
-    sizer->Add(label, 0, wxALL, 5);
+    auto* text = new PublisherText(this, kTextId, locationText);
+    sizer->Add(text, 0, wxALL, 5);
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     sizer->Add(row, 0, wxEXPAND | wxALL, 0);
@@ -46,6 +47,8 @@ OstrelLocation::OstrelLocation(wxWizard* wizard, const wxString& locationText,
     });
     m_space->Measure(m_pathText->GetValue());
 
+    // The text has the page but for the field and the space lines.
+    text->LimitHeight(DesignedPageSize(*wizard).y - (sizer->CalcMin().y - text->GetMinSize().y));
     SetSizer(sizer);
     sizer->Fit(this);
 
@@ -53,7 +56,11 @@ OstrelLocation::OstrelLocation(wxWizard* wizard, const wxString& locationText,
     // loaded, so that Finish does not wait for it.
     Bind(wxEVT_WIZARD_PAGE_SHOWN, [this](wxWizardEvent& event) {
         event.Skip();
-        if (event.GetPage() == this) CallAfter([] { ProgressDialogObserver::Prepare(); });
+        if (event.GetPage() != this) return;
+        // Finish has the focus: a field that still showed its text selected
+        // would look as if typing went into it.
+        m_pathText->SelectNone();
+        CallAfter([] { ProgressDialogObserver::Prepare(); });
     });
 }
 
@@ -94,7 +101,7 @@ void OstrelLocation::OnPageChanging(wxWizardEvent& event) {
 
     if (!m_installDone) {
         m_plan.destination = path;
-        ProgressDialogObserver observer;
+        ProgressDialogObserver observer(GetParent());
         // The wizard's title: the medium's caption.
         observer.SetCaption(GetParent()->GetLabel());
         m_result = OstrelCopier::Install(m_plan, observer);

@@ -15,6 +15,7 @@ class OstrelLocation : public wxWizardPageSimple {
     // The ids of the page's controls.
     static constexpr int kBrowseId = 100;
     static constexpr int kPathId = 101;
+    static constexpr int kTextId = 104;
 
     // `plan` is the installation without its destination, which the
     // person chooses here.

@@ -6,6 +6,8 @@
 
 #include "pages/failure_text.h"
 #include "pages/message_box.h"
+#include "pages/page_layout.h"
+#include "pages/publisher_text.h"
 #include "pages/texts.h"
 #include "platform/start_program.h"
 
@@ -18,11 +20,13 @@ OstrelWelcome::OstrelWelcome(wxWizard* wizard, const wxString& welcomeText, cons
       m_wizard(wizard),
       m_program(program) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    auto* text = new wxStaticText(this, wxID_ANY, welcomeText, wxDefaultPosition, wxDefaultSize, 0);
+    auto* text = new PublisherText(this, kTextId, welcomeText);
     sizer->Add(text, 0, wxALL, 5);
     auto* button = new wxButton(this, kRunFromCdId, wxGetTranslation(Text::RunFromCD),
                                 wxDefaultPosition, wxDefaultSize, 0);
     sizer->Add(button, 0, wxALL, 5);
+    // The text has the page but for the button's row.
+    text->LimitHeight(DesignedPageSize(*wizard).y - (sizer->CalcMin().y - text->GetMinSize().y));
     SetSizer(sizer);
     sizer->Fit(this);
 }

@@ -17,7 +17,8 @@ wxGauge* FindGauge(wxWindow* window) {
 }
 }  // namespace
 
-ProgressDialogObserver::ProgressDialogObserver(Clock clock) : m_clock(std::move(clock)) {}
+ProgressDialogObserver::ProgressDialogObserver(wxWindow* parent, Clock clock)
+    : m_parent(parent), m_clock(std::move(clock)) {}
 
 ProgressDialogObserver::~ProgressDialogObserver() = default;
 
@@ -34,7 +35,10 @@ void ProgressDialogObserver::OnCopyBegin(int count) {
     // itself, at 0, when it is made.
     m_dialog = std::make_unique<wxGenericProgressDialog>(
         wxGetTranslation(Text::CopyingTitle), wxGetTranslation(Text::CopyingMessage), count,
-        nullptr, wxPD_APP_MODAL | wxPD_CAN_ABORT);
+        m_parent, wxPD_APP_MODAL | wxPD_CAN_ABORT);
+    // The toolkit marks the dialog as one that may vanish at any moment, so
+    // that no box takes it as its parent; this one outlives its boxes.
+    m_dialog->SetExtraStyle(m_dialog->GetExtraStyle() & ~wxWS_EX_TRANSIENT);
     m_gauge = FindGauge(m_dialog.get());
     m_lastUpdate = m_clock();
 }
@@ -82,8 +86,8 @@ bool ProgressDialogObserver::StopPending() {
 
 bool ProgressDialogObserver::StopRequested() {
     if (m_stop || !m_dialog || !m_dialog->WasCancelled()) return m_stop;
-    const int answer =
-        ShowMessageBox(wxGetTranslation(Text::StopQuestion), m_caption, wxYES_NO | wxICON_QUESTION);
+    const int answer = ShowMessageBox(wxGetTranslation(Text::StopQuestion), m_caption,
+                                      wxYES_NO | wxICON_QUESTION, m_dialog.get());
     m_stop = answer == wxYES;
     // Not stopped: the copy goes on, and Cancel can be pressed again.
     if (!m_stop) m_dialog->Resume();
@@ -95,7 +99,7 @@ ReadAnswer ProgressDialogObserver::OnReadFailure(const wxString& path, const Err
         wxString::Format(wxGetTranslation(Text::CannotRead), path, ErrorText(error));
     switch (ShowChoiceBox(text, m_caption, wxICON_ERROR, wxGetTranslation(Text::TryAgain),
                           wxGetTranslation(Text::SkipFile),
-                          wxGetTranslation(Text::CancelInstallation))) {
+                          wxGetTranslation(Text::CancelInstallation), m_dialog.get())) {
         case wxYES:
             return ReadAnswer::TryAgain;
         case wxNO:

@@ -9,6 +9,7 @@
 #include "install/copy_observer.h"
 
 class wxGauge;
+class wxWindow;
 class wxGenericProgressDialog;
 
 // Shows an installation to the user: the hourglass for the whole of it and
@@ -18,13 +19,17 @@ class wxGenericProgressDialog;
 // takes a core from the copy; each repaint also serves the window system.
 // The dialog's Cancel button, its close box and Escape ask the person once
 // whether to stop; a file of the medium that cannot be read is put to the
-// person with Try Again, Skip File and Cancel Installation.
+// person with Try Again, Skip File and Cancel Installation. The dialog is
+// the wizard's own, centred on it, and its boxes are the dialog's: a window
+// manager keeps each above the window it belongs to, so after a box the
+// dialog, not the disabled wizard, is in front, with its Cancel.
 class ProgressDialogObserver : public CopyObserver {
   public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
     static constexpr std::chrono::milliseconds kRepaintInterval{100};
 
-    explicit ProgressDialogObserver(Clock clock = std::chrono::steady_clock::now);
+    // `parent` is the wizard.
+    explicit ProgressDialogObserver(wxWindow* parent, Clock clock = std::chrono::steady_clock::now);
     ~ProgressDialogObserver() override;
 
     // Loads what an installation shows first (the hourglass comes from the
@@ -47,6 +52,7 @@ class ProgressDialogObserver : public CopyObserver {
   private:
     void Repaint(int done);
 
+    wxWindow* m_parent;
     Clock m_clock;
     std::unique_ptr<wxBusyCursor> m_busy;
     std::unique_ptr<wxGenericProgressDialog> m_dialog;

@@ -18,6 +18,8 @@ wxString AvailableLine(const wxString& size) {
 
 SpaceIndicator::SpaceIndicator(wxWindow* parent, const InstallPlan& plan)
     : wxPanel(parent), m_plan(plan) {
+    // Two lines to read, nothing to press: no Tab stop, visible or not.
+    m_container.DisableSelfFocus();
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     m_required = new wxStaticText(this, kRequiredId, RequiredLine(wxString()));
     m_available = new wxStaticText(this, kAvailableId, AvailableLine(wxString()));

@@ -8,13 +8,13 @@
 namespace Text {
 inline constexpr const char* Completed =
     wxTRANSLATE("The installation has been successfully completed.");
-inline constexpr const char* RunFromCD = wxTRANSLATE("Run from CD");
+inline constexpr const char* RunFromCD = wxTRANSLATE("&Run from CD");
 inline constexpr const char* NotStarted = wxTRANSLATE("The program could not be started.");
 inline constexpr const char* Disagree = wxTRANSLATE("&Disagree");
 inline constexpr const char* Agree = wxTRANSLATE("&Agree");
 inline constexpr const char* QuitCaption = wxTRANSLATE("Quit");
 inline constexpr const char* QuitQuestion = wxTRANSLATE("Quit installation?");
-inline constexpr const char* Browse = wxTRANSLATE("Browse...");
+inline constexpr const char* Browse = wxTRANSLATE("B&rowse...");
 inline constexpr const char* ChooseDirectory = wxTRANSLATE("Choose a directory");
 inline constexpr const char* CreateQuestion =
     wxTRANSLATE("Directory does not exist. Would you like to create it?");

@@ -196,9 +196,65 @@ class Ostrel:
             pass  # a widget went away while it was read
         return None
 
+    def focused(self):
+        """(role, name) of the widget that has the keyboard focus, read over
+        the accessibility bus; None while none has it."""
+        from gi.repository import Atspi, GLib
+
+        try:
+            app = self._accessible_app()
+            for found in _all_descendants(app) if app else ():
+                states = found.get_state_set()
+                if states.contains(Atspi.StateType.FOCUSED):
+                    return found.get_role_name(), found.get_name()
+        except GLib.Error:
+            pass  # a widget went away while it was read
+        return None
+
+    def focus_becomes(self, want, timeout=READ_BACK_TIMEOUT):
+        """Waits until the focus is on `want` (role, name); fails with where
+        it is instead."""
+        deadline = time.monotonic() + timeout
+        got = self.focused()
+        while got != want and time.monotonic() < deadline:
+            time.sleep(0.05)
+            got = self.focused()
+        assert got == want, f"the focus is on {got}, not on {want}"
+
+    def focus_leaves(self, was, timeout=READ_BACK_TIMEOUT):
+        """Waits until the focus is no longer on `was` (role, name)."""
+        deadline = time.monotonic() + timeout
+        while self.focused() == was:
+            if time.monotonic() > deadline:
+                raise AssertionError(f"the focus stayed on {was}")
+            time.sleep(0.05)
+
+    def click_into_field(self, timeout=WINDOW_TIMEOUT):
+        """Clicks into the page's text field with the pointer, as a person
+        does before typing: the page gives its forward button the focus."""
+        from gi.repository import Atspi, GLib
+
+        deadline = time.monotonic() + timeout
+        while self.field_text() is None:
+            if time.monotonic() > deadline:
+                raise AssertionError(f"no text field took the focus; it is on {self.focused()}")
+            try:
+                app = self._accessible_app()
+                for role in (Atspi.Role.TEXT, Atspi.Role.ENTRY):
+                    for field in _descendants(app, role) if app else ():
+                        states = field.get_state_set()
+                        if (states.contains(Atspi.StateType.SHOWING)
+                                and states.contains(Atspi.StateType.EDITABLE)):
+                            box = field.get_extents(Atspi.CoordType.SCREEN)
+                            xdotool("mousemove", str(box.x + box.width // 2),
+                                    str(box.y + box.height // 2), "click", "1")
+            except GLib.Error:
+                pass
+            time.sleep(0.2)
+
     def type(self, wid, text):
-        """Types `text` over the content of the focused field of `wid`, reads
-        it back and types it again while it differs, a bounded number of
+        """Types `text` over the content of the text field of `wid`, clicked
+        into first, reads it back and types it again while it differs, a bounded number of
         times. A character the keymap lacks is entered as a person does on
         any keyboard (Ctrl+Shift+U, its code, space: GTK's own input
         method): remapping a key for it races with the program's copy of
@@ -206,6 +262,7 @@ class Ostrel:
         got = None
         for _ in range(TYPE_ATTEMPTS):
             xdotool("windowfocus", "--sync", wid)
+            self.click_into_field()
             xdotool("key", "ctrl+a")
             _type_keys(text)
             got = self._read_back(text)
@@ -271,6 +328,14 @@ def _descendants(accessible, role):
         child = accessible.get_child_at_index(i)
         if child is not None:
             yield from _descendants(child, role)
+
+
+def _all_descendants(accessible):
+    yield accessible
+    for i in range(accessible.get_child_count()):
+        child = accessible.get_child_at_index(i)
+        if child is not None:
+            yield from _all_descendants(child)
 
 
 def _label_texts(accessible):

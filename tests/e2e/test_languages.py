@@ -21,9 +21,9 @@ LANGUAGES = {
     # Wanted before German; a region the catalogues do not have falls back.
     "ja": dict(
         env={"LANG": "de_DE.UTF-8", "LANGUAGE": "ja_JP:de"},
-        run_from_cd="CD から実行", back="< 戻る (B)", next="次へ (N) >", next_key="alt+n",
+        run_from_cd="CD から実行 (R)", back="< 戻る (B)", next="次へ (N) >", next_key="alt+n",
         cancel="キャンセル (C)", agree="同意する(A)", agree_key="alt+a", disagree="同意しない(D)",
-        browse="参照...", finish="完了 (F)", finish_key="alt+f",
+        browse="参照 (R)...", finish="完了 (F)", finish_key="alt+f",
         create="ディレクトリーが存在しません。作成しますか？",
         yes="はい (Y)", no="いいえ (N)", yes_key="alt+y",
         done="インストールが正常に完了しました。", ok="OK (O)"),

@@ -12,9 +12,9 @@ def test_run_from_cd_starts_program_from_awkward_path(locale, medium, user, ostr
     run = ostrel(m, {**user.env, **locale})
     wizard = run.window(CAPTION)
 
-    # The welcome page gives "Run from CD", its only button, the focus.
+    # By its mnemonic: Next has the focus.
     run.button("Run from CD")
-    run.keys(wizard, "space")
+    run.keys(wizard, "alt+r")
 
     assert run.exit_status() == 0
     marker = wait_for_file(user.marker)
@@ -31,7 +31,7 @@ def test_program_that_cannot_start_is_named_with_the_systems_reason(medium, user
     wizard = run.window(CAPTION)
 
     run.button("Run from CD")
-    run.keys(wizard, "space")
+    run.keys(wizard, "alt+r")
     box = run.window("Error")
     assert run.message() == (
         "Error", f"The program could not be started.\n{program}: Permission denied")

@@ -2,7 +2,7 @@
 closing a window as a window manager does, and which characters the
 keyboard map can type without changing it."""
 
-from Xlib import X, display, protocol
+from Xlib import X, display, error, protocol
 
 
 def ask_to_close(wid):
@@ -44,3 +44,64 @@ def on_keymap(chars):
     finally:
         screen.close()
 
+
+
+def stacking():
+    """The managed windows from bottom to top, as the window manager has
+    them stacked (_NET_CLIENT_LIST_STACKING)."""
+    screen = display.Display()
+    try:
+        root = screen.screen().root
+        prop = root.get_full_property(screen.intern_atom("_NET_CLIENT_LIST_STACKING"),
+                                      X.AnyPropertyType)
+        return [] if prop is None else [int(w) for w in prop.value]
+    finally:
+        screen.close()
+
+
+def input_focus():
+    """The window that has the keyboard's focus and the windows it lies in,
+    up to the root (XQueryTree)."""
+    screen = display.Display()
+    try:
+        focus = screen.get_input_focus().focus
+        if isinstance(focus, int):
+            return [focus]
+        chain = []
+        while focus and int(focus.id) != int(screen.screen().root.id):
+            chain.append(int(focus.id))
+            focus = focus.query_tree().parent
+        return chain
+    finally:
+        screen.close()
+
+
+def window_manager_running():
+    """Whether a window manager runs: the check window it names on the root
+    exists (a manager that quit may leave the property behind)."""
+    screen = display.Display()
+    try:
+        root = screen.screen().root
+        prop = root.get_full_property(screen.intern_atom("_NET_SUPPORTING_WM_CHECK"),
+                                      X.AnyPropertyType)
+        if prop is None or len(prop.value) == 0:
+            return False
+        try:
+            screen.create_resource_object("window", int(prop.value[0])).get_geometry()
+        except error.BadDrawable:
+            return False
+        return True
+    finally:
+        screen.close()
+
+
+def frame_of(wid):
+    """The window's rectangle on the screen (x, y, width, height)."""
+    screen = display.Display()
+    try:
+        window = screen.create_resource_object("window", int(wid))
+        geometry = window.get_geometry()
+        origin = window.translate_coords(screen.screen().root, 0, 0)
+        return -origin.x, -origin.y, geometry.width, geometry.height
+    finally:
+        screen.close()

@@ -125,6 +125,13 @@ ExpectMessageBox ExpectMessageBox::TextStartingWith() const {
     return copy;
 }
 
+ExpectMessageBox ExpectMessageBox::WithParent(wxWindow* parent) const {
+    ExpectMessageBox copy(*this);
+    copy.m_checkParent = true;
+    copy.m_parent = parent;
+    return copy;
+}
+
 int ExpectMessageBox::OnInvoked(wxMessageDialog* dialog) const {
     // A real box keeps the event loop running until it is answered; what
     // comes after it must cope with the state that leaves.
@@ -137,6 +144,9 @@ int ExpectMessageBox::OnInvoked(wxMessageDialog* dialog) const {
     }
     EXPECT_EQ(Utf8(dialog->GetCaption()), Utf8(m_caption)) << "box: " << Utf8(m_text);
     EXPECT_EQ(dialog->GetMessageDialogStyle(), m_style) << std::hex << "box: " << Utf8(m_text);
+    if (m_checkParent) {
+        EXPECT_EQ(dialog->GetParent(), m_parent) << "box: " << Utf8(m_text);
+    }
     return DialogId(m_answer);
 }
 

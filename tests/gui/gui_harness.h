@@ -45,6 +45,8 @@ class ExpectMessageBox : public wxExpectModalBase<wxMessageDialog, ExpectMessage
 
     // Only the start of the text is compared: for texts naming paths.
     ExpectMessageBox TextStartingWith() const;
+    // The box must belong to `parent`.
+    ExpectMessageBox WithParent(wxWindow* parent) const;
 
   protected:
     int OnInvoked(wxMessageDialog* dialog) const override;
@@ -56,6 +58,8 @@ class ExpectMessageBox : public wxExpectModalBase<wxMessageDialog, ExpectMessage
     long m_style;
     int m_answer;
     bool m_prefixOnly = false;
+    bool m_checkParent = false;
+    wxWindow* m_parent = nullptr;
 };
 
 // The folder chooser, answered with `path` and `id`. GTK's own SetPath is

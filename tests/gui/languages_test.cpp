@@ -82,6 +82,12 @@ void SaveScreenshot(wxWizard& wizard, const wxString& folder, const wxString& pa
     cairo_surface_destroy(picture);
 }
 
+wxString LongPublisherText() {
+    wxString text;
+    while (text.length() < 400) text += "Welcome to the whole suite of tools for this computer. ";
+    return text.Left(400);
+}
+
 // Sets the desktop's language for one run of the wizard.
 class DesktopLanguage {
   public:
@@ -108,7 +114,10 @@ TEST(Languages, EveryPageFitsItsTextsInEveryLanguage) {
         SCOPED_TRACE(language.utf8_string());
         const DesktopLanguage desktop(language);
         const wxString shots = screenshots + "/" + language;
-        TestMedium medium;
+        // The publisher's texts beside ours: 400 characters without a break.
+        ConfigValues values;
+        values.welcome = values.location = LongPublisherText();
+        TestMedium medium(values);
         WizardScript()
             .Then([&](wxWizard& wizard) {
                 // The wizard really speaks the language (English aside).

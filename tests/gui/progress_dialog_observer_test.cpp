@@ -1,8 +1,10 @@
 #include "pages/progress_dialog_observer.h"
 
+#include <wx/frame.h>
 #include <wx/progdlg.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "gui_harness.h"
 
@@ -22,7 +24,7 @@ wxGenericProgressDialog* FindProgressDialog() {
 TEST(ProgressDialog, ShowsTheStartThenRepaintsAtMostOncePerInterval) {
     using std::chrono::milliseconds;
     std::chrono::steady_clock::time_point now{};
-    ProgressDialogObserver observer([&] { return now; });
+    ProgressDialogObserver observer(nullptr, [&] { return now; });
 
     observer.OnInstallBegin();
     EXPECT_TRUE(wxIsBusy());
@@ -58,7 +60,7 @@ TEST(ProgressDialog, ShowsTheStartThenRepaintsAtMostOncePerInterval) {
 }
 
 TEST(ProgressDialog, EmptyCopyShowsAndRemovesTheDialog) {
-    ProgressDialogObserver observer;
+    ProgressDialogObserver observer(nullptr);
     observer.OnInstallBegin();
     observer.OnCopyBegin(0);
     EXPECT_NE(FindProgressDialog(), nullptr);
@@ -82,7 +84,7 @@ TEST(ProgressDialog, AnUnreadableFileAsksTryAgainSkipOrCancel) {
                  {wxNO, ReadAnswer::Skip, false},
                  {wxCANCEL, ReadAnswer::Cancel, true}};
     for (const auto& c : cases) {
-        ProgressDialogObserver observer;
+        ProgressDialogObserver observer(nullptr);
         observer.SetCaption("Probe Setup");
         observer.OnInstallBegin();
         observer.OnCopyBegin(3);
@@ -101,7 +103,7 @@ TEST(ProgressDialog, AnUnreadableFileAsksTryAgainSkipOrCancel) {
 // Cancel on the dialog asks once; No lets the copy go on (and Cancel can be
 // pressed again), Yes stops it.
 TEST(ProgressDialog, CancelAsksBeforeItStops) {
-    ProgressDialogObserver observer;
+    ProgressDialogObserver observer(nullptr);
     observer.SetCaption("Probe Setup");
     observer.OnInstallBegin();
     observer.OnCopyBegin(10);
@@ -129,6 +131,38 @@ TEST(ProgressDialog, CancelAsksBeforeItStops) {
     EXPECT_TRUE(stop);
     EXPECT_TRUE(observer.StopRequested());
     EXPECT_FALSE(observer.StopPending()) << "nothing left to ask";
+    observer.OnCopyEnd();
+    observer.OnInstallEnd();
+}
+
+// The dialog is the wizard's, centred on it, and its boxes are the
+// dialog's: a window manager keeps each above the one it belongs to (the
+// end-to-end tests read the stacking under openbox).
+TEST(ProgressDialog, BelongsToTheWizardAndOwnsItsBoxes) {
+    wxFrame wizard(nullptr, wxID_ANY, "Probe Setup", wxPoint(37, 52), wxSize(640, 430));
+    wizard.Show();
+    ProgressDialogObserver observer(&wizard);
+    observer.SetCaption("Probe Setup");
+    observer.OnInstallBegin();
+    observer.OnCopyBegin(10);
+    wxGenericProgressDialog* dialog = FindProgressDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetParent(), &wizard);
+    const wxPoint middle = wizard.GetScreenRect().GetPosition() + wizard.GetSize() / 2;
+    const wxPoint dialogMiddle = dialog->GetScreenRect().GetPosition() + dialog->GetSize() / 2;
+    EXPECT_LE(std::abs(dialogMiddle.x - middle.x), 1);
+    EXPECT_LE(std::abs(dialogMiddle.y - middle.y), 1);
+
+    Click(dialog->FindWindow(wxID_CANCEL));
+    wxTEST_DIALOG(EXPECT_FALSE(observer.StopRequested()),
+                  ExpectMessageBox("Stop the installation? What was installed so far is removed.",
+                                   "Probe Setup", wxYES_NO | wxICON_QUESTION, wxNO)
+                      .WithParent(dialog));
+    wxTEST_DIALOG(observer.OnReadFailure("/medium/a", Error::System(Error::Operation::Read, EIO)),
+                  ExpectMessageBox("The file '/medium/a' cannot be read:", "Probe Setup",
+                                   wxYES_NO | wxCANCEL | wxICON_ERROR, wxYES)
+                      .TextStartingWith()
+                      .WithParent(dialog));
     observer.OnCopyEnd();
     observer.OnInstallEnd();
 }

@@ -24,7 +24,7 @@ TEST(Welcome, RunFromCdStartsTheProgramByItsExactPathAndEndsTheWizard) {
         .Then([](wxWizard& wizard) {
             auto* button = PageControl(wizard, OstrelWelcome::kRunFromCdId);
             ASSERT_NE(button, nullptr);
-            EXPECT_EQ(button->GetLabel(), "Run from CD");
+            EXPECT_EQ(button->GetLabel(), "&Run from CD");
             Click(button);
             EXPECT_FALSE(wizard.IsModal());
         })

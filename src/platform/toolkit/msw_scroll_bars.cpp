@@ -1,0 +1,3 @@
+#include "platform/scroll_bars.h"
+
+void KeepScrollBarsShown(void* /*nativeWindow*/) {}
