@@ -15,6 +15,8 @@
 // matched as the system's driver shows them: Rock Ridge names where the
 // image has them, else Joliet's, else the plain names lower-cased without
 // their version. False, with nothing filled, when the image cannot be read,
-// is not ISO 9660, is damaged, or lacks one of the files.
+// is not ISO 9660, is damaged, lacks one of the files, or would cost more
+// than an image of its size can honestly need. Only the folders on the
+// files' paths are read.
 bool IsoImageAddresses(const std::string& image, const std::string& folder, const FileList& files,
                        std::vector<std::uint64_t>& addresses);
