@@ -131,7 +131,7 @@ Cost ReadInChild(const fs::path& image, const FileList& files, std::uint64_t add
         std::string ended;
         try {
             std::vector<std::uint64_t> addresses;
-            if (!IsoImageAddresses(image.string(), "", files, addresses)) {
+            if (!IsoImageAddresses(image.string(), "", files, addresses, kNoStop)) {
                 ended = "gave up";
             } else if (addresses != std::vector<std::uint64_t>(files.Count(), address)) {
                 ended = "completed with wrong addresses";
@@ -190,7 +190,8 @@ TEST(IsoImage, GivesEachFileTheOffsetOfItsDataUnderTheNamesTheSystemShows) {
             FileList files;
             ListFiles(WxFolder(tmp / "tree" / folder), files);
             std::vector<std::uint64_t> addresses;
-            ASSERT_TRUE(IsoImageAddresses(image.string(), folder, files, addresses)) << folder;
+            ASSERT_TRUE(IsoImageAddresses(image.string(), folder, files, addresses, kNoStop))
+                << folder;
             ASSERT_EQ(addresses.size(), files.Count());
             bool ascending = true;
             for (std::size_t i = 0; i < files.Count(); ++i) {
@@ -262,7 +263,8 @@ TEST(IsoImage, ADamagedImageOrAMissingFileGivesNoAddresses) {
         damage(bytes);
         WriteBytes(tmp / "damaged.iso", bytes);
         std::vector<std::uint64_t> addresses = {7};
-        EXPECT_FALSE(IsoImageAddresses((tmp / "damaged.iso").string(), "", files, addresses))
+        EXPECT_FALSE(
+            IsoImageAddresses((tmp / "damaged.iso").string(), "", files, addresses, kNoStop))
             << what;
         EXPECT_EQ(addresses, std::vector<std::uint64_t>{7}) << what;
     }
@@ -270,18 +272,21 @@ TEST(IsoImage, ADamagedImageOrAMissingFileGivesNoAddresses) {
     // The undamaged image reads; a file it does not hold, or no image at
     // all, gives nothing.
     std::vector<std::uint64_t> addresses;
-    EXPECT_TRUE(IsoImageAddresses(image.string(), "", files, addresses));
+    EXPECT_TRUE(IsoImageAddresses(image.string(), "", files, addresses, kNoStop));
+    // Told to stop, the reading gives up.
+    const std::atomic<bool> stop{true};
+    EXPECT_FALSE(IsoImageAddresses(image.string(), "", files, addresses, stop));
     WriteFile(tmp / "tree" / "added later", "x");
     FileList more;
     ListFiles(WxFolder(tmp / "tree"), more);
-    EXPECT_FALSE(IsoImageAddresses(image.string(), "", more, addresses));
-    EXPECT_FALSE(IsoImageAddresses((tmp / "none.iso").string(), "", files, addresses));
-    EXPECT_FALSE(IsoImageAddresses((tmp / "tree").string(), "", files, addresses));
+    EXPECT_FALSE(IsoImageAddresses(image.string(), "", more, addresses, kNoStop));
+    EXPECT_FALSE(IsoImageAddresses((tmp / "none.iso").string(), "", files, addresses, kNoStop));
+    EXPECT_FALSE(IsoImageAddresses((tmp / "tree").string(), "", files, addresses, kNoStop));
     // A mount may name anything as its source: a device that is no disk,
     // or a pipe, which would hang a reader that waits for it.
     ASSERT_EQ(mkfifo((tmp / "pipe").c_str(), 0600), 0);
     for (const fs::path& source : {fs::path("/dev/null"), tmp / "pipe"}) {
-        EXPECT_FALSE(IsoImageAddresses(source.string(), "", files, addresses)) << source;
+        EXPECT_FALSE(IsoImageAddresses(source.string(), "", files, addresses, kNoStop)) << source;
     }
 }
 

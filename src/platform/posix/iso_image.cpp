@@ -6,6 +6,7 @@
 #include <wx/string.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
@@ -55,11 +56,11 @@ std::uint32_t Le32(const unsigned char* p) {
            static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
-// A regular file or a block device, read within its size and within the
-// reading's budget.
+// A regular file or a block device, read within its size, and within the
+// reading's budget until asked to stop.
 class Image {
   public:
-    explicit Image(const std::string& path) {
+    Image(const std::string& path, const std::atomic<bool>& stop) : m_stop(stop) {
         // Only a file or a disk is opened: opening some devices acts, and
         // a pipe would hang (hence not blocking, should it be swapped in).
         struct stat named, opened;
@@ -80,7 +81,7 @@ class Image {
 
     bool Read(std::uint64_t offset, std::uint64_t size, Bytes& out) {
         if (m_fd.get() < 0 || offset > m_size || size > m_size - offset) return false;
-        if (size > m_budget) return false;
+        if (size > m_budget || m_stop.load(std::memory_order_relaxed)) return false;
         m_budget -= size;
         out.resize(size);
         std::uint64_t done = 0;
@@ -95,6 +96,7 @@ class Image {
     }
 
   private:
+    const std::atomic<bool>& m_stop;
     Descriptor m_fd;
     std::uint64_t m_size = 0;
     std::uint64_t m_budget = 0;
@@ -374,10 +376,11 @@ bool RockRidgeMark(Image& image, std::uint64_t blockSize, const Root& root, std:
 }  // namespace
 
 bool IsoImageAddresses(const std::string& imagePath, const std::string& folder,
-                       const FileList& files, std::vector<std::uint64_t>& addresses) {
+                       const FileList& files, std::vector<std::uint64_t>& addresses,
+                       const std::atomic<bool>& stop) {
     const ListedTree listed(folder, files);
     if (!listed.Usable()) return false;
-    Image image(imagePath);
+    Image image(imagePath, stop);
     Root primary, joliet;
     std::uint64_t blockSize = 0;
     Bytes descriptor;
