@@ -2,9 +2,9 @@
 
 #include "install/copy_gate.h"
 #include "install/copy_pool.h"
+#include "install/disc_order_search.h"
 #include "install/ostrel_copier.h"
 #include "install/read_policy.h"
-#include "platform/disc_order.h"
 #include "platform/fault_kinds.h"
 #include "platform/file_copy.h"
 #include "platform/file_listing.h"
@@ -22,6 +22,33 @@ CopyGate::Answer GateAnswer(ReadAnswer answer) {
     }
     return CopyGate::Answer::Skip;
 }
+
+// The pool copies while this thread keeps the progress dialog served and
+// answers the workers' questions: the files that were not copied.
+std::vector<std::pair<std::size_t, Error>> CopyAll(const wxString& source, const FileList& files,
+                                                   TreeCopy& tree, CopyGate& gate,
+                                                   CopyObserver& observer, int workers,
+                                                   std::vector<std::size_t> order) {
+    CopyPool pool(files, tree, workers, gate, std::move(order));
+    while (!pool.WaitFor(CopyObserver::kProgressInterval)) {
+        observer.OnCopyProgress(pool.Done());
+        // The copy does not run on while the person is asked.
+        const bool asking = observer.StopPending();
+        if (asking) gate.Hold(true);
+        if (observer.StopRequested()) gate.Halt(CopyGate::Stop::Cancelled);
+        if (asking) gate.Hold(false);
+        std::size_t file = 0;
+        Error error;
+        if (gate.Question(file, error)) {
+            gate.Reply(GateAnswer(observer.OnReadFailure(source + files.Text(file), error)));
+        }
+    }
+    // A stop asked for while the last files were copied still comes before
+    // the commit.
+    if (observer.StopRequested()) gate.Halt(CopyGate::Stop::Cancelled);
+    return pool.Failures();
+}
+
 }  // namespace
 
 InstallOutcome OstrelCopier::CopyFiles(wxString source, wxString destination,
@@ -49,32 +76,17 @@ InstallOutcome OstrelCopier::CopyFiles(wxString source, wxString destination,
         if (count > 0) {
             const ReadPolicy policy = ChooseReadPolicy(ProbeMediumDevice(source));
             std::vector<std::size_t> order;
-            if (policy.order == ReadPolicy::Order::Disc) order = DiscOrder(source, files);
-            if (workers <= 0) {
-                workers =
-                    policy.readers == ReadPolicy::Readers::One ? 1 : CopyPool::DefaultWorkers();
-            }
-            CopyPool pool(files, tree, workers, gate, std::move(order));
-            // This thread keeps the progress dialog served and answers the
-            // workers' questions while they copy.
-            while (!pool.WaitFor(CopyObserver::kProgressInterval)) {
-                observer.OnCopyProgress(pool.Done());
-                // The copy does not run on while the person is asked.
-                const bool asking = observer.StopPending();
-                if (asking) gate.Hold(true);
-                if (observer.StopRequested()) gate.Halt(CopyGate::Stop::Cancelled);
-                if (asking) gate.Hold(false);
-                std::size_t file = 0;
-                Error error;
-                if (gate.Question(file, error)) {
-                    gate.Reply(
-                        GateAnswer(observer.OnReadFailure(source + files.Text(file), error)));
+            // A stop while the order is found comes before any file.
+            if (policy.order == ReadPolicy::Order::Disc &&
+                !SearchDiscOrder(source, files, observer, order)) {
+                gate.Halt(CopyGate::Stop::Cancelled);
+            } else {
+                if (workers <= 0) {
+                    workers =
+                        policy.readers == ReadPolicy::Readers::One ? 1 : CopyPool::DefaultWorkers();
                 }
+                lost = CopyAll(source, files, tree, gate, observer, workers, std::move(order));
             }
-            lost = pool.Failures();
-            // A stop asked for while the last files were copied still
-            // comes before the commit.
-            if (observer.StopRequested()) gate.Halt(CopyGate::Stop::Cancelled);
         }
 
         for (const auto& [file, error] : lost) {

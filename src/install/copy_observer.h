@@ -32,11 +32,11 @@ enum class ReadAnswer { TryAgain, Skip, Cancel };
 // OnInstallBegin / OnInstallEnd around the whole installation; OnCopyBegin
 // once with the number of files; OnCopyProgress with the number of files
 // finished so far, 0 first, never less than before, the count last, and
-// while files are copied at least once per kProgressInterval so that the
-// window system stays served; then OnCopyEnd. While files are copied the
-// engine also asks StopPending and StopRequested after each progress call, and calls
-// OnReadFailure (one at a time, the copy held meanwhile) when a file of the
-// medium cannot be read.
+// while the medium's order is found and while files are copied at least
+// once per kProgressInterval so that the window system stays served; then
+// OnCopyEnd. Meanwhile the engine also asks StopPending and StopRequested
+// after each progress call, and calls OnReadFailure (one at a time, the
+// copy held meanwhile) when a file of the medium cannot be read.
 class CopyObserver {
   public:
     static constexpr std::chrono::milliseconds kProgressInterval{50};

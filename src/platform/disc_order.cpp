@@ -10,13 +10,14 @@ namespace {
 
 // Each folder's own order as the system lists it, a subfolder's files
 // where the subfolder stands among its parent's entries. Files and folders
-// the second reading does not find (changed since the walk) follow the
-// others in listing order.
+// the second reading does not find (changed since the walk), or does not
+// reach before a stop, follow the others in listing order.
 class DirectoryOrder {
   public:
-    DirectoryOrder(const wxString& root, const FileList& files)
+    DirectoryOrder(const wxString& root, const FileList& files, const std::atomic<bool>& stop)
         : m_root(root),
           m_files(files),
+          m_stop(stop),
           m_children(files.FolderCount()),
           m_placed(files.Count(), false),
           m_walked(files.FolderCount(), false) {
@@ -36,6 +37,7 @@ class DirectoryOrder {
   private:
     void Folder(std::size_t folder) {
         m_walked[folder] = true;
+        if (m_stop.load(std::memory_order_relaxed)) return;
         const NativeString& path = m_files.FolderPath(folder);
         std::vector<NativeString> names;
         ReadFolderOrder(m_root + FromNative(path), names);
@@ -80,6 +82,7 @@ class DirectoryOrder {
 
     const wxString& m_root;
     const FileList& m_files;
+    const std::atomic<bool>& m_stop;
     std::vector<std::vector<std::size_t>> m_children;
     std::vector<bool> m_placed;
     std::vector<bool> m_walked;
@@ -88,9 +91,12 @@ class DirectoryOrder {
 
 }  // namespace
 
-std::vector<std::size_t> DiscOrder(const wxString& root, const FileList& files) {
+std::vector<std::size_t> DiscOrder(const wxString& root, const FileList& files,
+                                   const std::atomic<bool>& stop) {
     std::vector<std::uint64_t> addresses;
-    if (!PhysicalAddresses(root, files, addresses)) return DirectoryOrder(root, files).Order();
+    if (!PhysicalAddresses(root, files, addresses, stop)) {
+        return DirectoryOrder(root, files, stop).Order();
+    }
     // A file without an address (empty, or its data kept in its entry)
     // stays behind the file listed before it.
     std::uint64_t last = 0;

@@ -5,6 +5,7 @@
 
 #include <wx/string.h>
 
+#include <atomic>
 #include <cstddef>
 #include <vector>
 
@@ -15,5 +16,7 @@
 // (physical addresses); otherwise in the medium's own directory order: each
 // folder's entries as the system lists them, its subfolders' files in
 // their place among them. Files the system says nothing of keep their
-// place after the file listed before them.
-std::vector<std::size_t> DiscOrder(const wxString& root, const FileList& files);
+// place after the file listed before them. Soon after `stop` is set it
+// gives up finding the order (and gives every file once all the same).
+std::vector<std::size_t> DiscOrder(const wxString& root, const FileList& files,
+                                   const std::atomic<bool>& stop);

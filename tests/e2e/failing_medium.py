@@ -9,7 +9,9 @@ CONTROL holds JSON: {"relative/path": "always" | N | "vanish", ...}, read
 afresh on every read, so a test can change it while the medium is mounted;
 the key "*delay" slows every read by that many seconds, as a slow drive;
 while the key "*hold" is true every read waits, so a test can stop the copy
-at a point of its choosing without racing it.
+at a point of its choosing without racing it; the key "*held" names a file
+to which each read that waits adds a line "PATH OFFSET SIZE", so the test
+knows what waits.
 """
 
 import errno
@@ -59,7 +61,12 @@ class FailingMedium(Operations):
         rule = rules.get(path.lstrip("/"))
         if rules.get("*delay"):
             time.sleep(rules["*delay"])
+        told = False
         while rules.get("*hold"):
+            if not told and rules.get("*held"):
+                with open(rules["*held"], "a", encoding="utf-8") as held:
+                    held.write(f"{path} {offset} {size}\n")
+                told = True
             time.sleep(0.02)
             rules = self._rules()
             rule = rules.get(path.lstrip("/"))

@@ -8,6 +8,7 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -35,6 +36,9 @@ inline void PrintTo(const Error& error, std::ostream* out) {
 namespace test_fixtures {
 
 namespace fs = std::filesystem;
+
+// What calls that can be told to stop are given when nothing stops them.
+inline const std::atomic<bool> kNoStop{false};
 
 inline wxString Wx(const fs::path& path) { return wxString::FromUTF8(path.u8string()); }
 inline wxString WxFolder(const fs::path& path) {

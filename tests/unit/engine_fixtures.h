@@ -57,23 +57,16 @@ class SmallTmpfs {
     std::string m_why;
 };
 
-// Runs `body` in a child process as the unprivileged user "nobody", where
-// permissions apply even when the tests run as root. Returns what the child
-// reported: `body` returns an empty text when everything held, otherwise
-// what did not; a child that could not report says how it ended.
-inline std::string AsNobody(const std::function<std::string()>& body) {
+// Runs `body` in a child process and returns what it reported; a child
+// that could not report says how it ended.
+inline std::string InChild(const std::function<std::string()>& body) {
     int pipe[2];
     if (::pipe(pipe) != 0) return std::string("no pipe: ") + strerror(errno);
     fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
         close(pipe[0]);
-        std::string report;
-        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
-            report = std::string("cannot become nobody: ") + strerror(errno);
-        } else {
-            report = body();
-        }
+        std::string report = body();
         report += '\n';  // the end, so a report cut short is seen as such
         for (std::size_t at = 0; at < report.size();) {
             const ssize_t written = write(pipe[1], report.data() + at, report.size() - at);
@@ -97,6 +90,18 @@ inline std::string AsNobody(const std::function<std::string()>& body) {
     }
     report.pop_back();
     return report;
+}
+
+// Runs `body` in a child process as the unprivileged user "nobody", where
+// permissions apply even when the tests run as root. `body` returns an
+// empty text when everything held, otherwise what did not.
+inline std::string AsNobody(const std::function<std::string()>& body) {
+    return InChild([&] {
+        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+            return std::string("cannot become nobody: ") + strerror(errno);
+        }
+        return body();
+    });
 }
 
 // "what: got, wanted" when they differ, else nothing: a child's report line.

@@ -1,8 +1,14 @@
 #include "system/iso_image.h"
 
-#include <algorithm>
-#include <fstream>
+#include <sys/resource.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "crafted_iso.h"
 #include "engine_fixtures.h"
 #include "platform/file_listing.h"
 #include "system/disc_layout.h"
@@ -92,6 +98,62 @@ void MakeTree(const fs::path& tree, const std::vector<std::string>& names) {
     }
 }
 
+// A figure of this process's from /proc/self/status, in KiB.
+long StatusKiB(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.compare(0, field.size() + 1, field + ":") == 0) {
+            return std::stol(line.substr(field.size() + 1));
+        }
+    }
+    return -1;
+}
+
+// What reading an image cost: how it ended, the memory it added to the
+// process at its peak, and its time.
+struct Cost {
+    std::string ended;
+    long addedKiB = -1;
+    double seconds = 0;
+};
+
+// Reads in a child process, whose peak is the reading's alone; its address
+// space is capped far above any bound, so that a runaway ends there
+// instead of taking the machine.
+Cost ReadInChild(const fs::path& image, const FileList& files, std::uint64_t address) {
+    const std::string report = InChild([&] {
+        const rlimit cap{static_cast<rlim_t>(StatusKiB("VmSize") + (4l << 20)) * 1024,
+                         RLIM_INFINITY};
+        setrlimit(RLIMIT_AS, &cap);
+        std::ofstream("/proc/self/clear_refs") << "5";  // the peak is now
+        const long before = StatusKiB("VmRSS");
+        const auto start = std::chrono::steady_clock::now();
+        std::string ended;
+        try {
+            std::vector<std::uint64_t> addresses;
+            if (!IsoImageAddresses(image.string(), "", files, addresses, kNoStop)) {
+                ended = "gave up";
+            } else if (addresses != std::vector<std::uint64_t>(files.Count(), address)) {
+                ended = "completed with wrong addresses";
+            } else {
+                ended = "completed";
+            }
+        } catch (const std::bad_alloc&) {
+            ended = "ran out of memory";
+        }
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        std::ostringstream out;
+        out << ended << "\n" << StatusKiB("VmHWM") - before << "\n" << took.count();
+        return out.str();
+    });
+    Cost cost;
+    std::istringstream in(report);
+    std::getline(in, cost.ended);
+    in >> cost.addedKiB >> cost.seconds;
+    if (!in) cost.ended = report;
+    return cost;
+}
+
 }  // namespace
 
 TEST(IsoImage, GivesEachFileTheOffsetOfItsDataUnderTheNamesTheSystemShows) {
@@ -104,7 +166,9 @@ TEST(IsoImage, GivesEachFileTheOffsetOfItsDataUnderTheNamesTheSystemShows) {
     }
     std::vector<std::string> joliet = plain;
     joliet.push_back("Mixed Case name.Data");
-    joliet.push_back("sub/Gr\xc3\xbc\xc3\x9f" "e \xe6\x97\xa5\xe6\x9c\xac.txt");  // beyond ASCII
+    joliet.push_back(
+        "sub/Gr\xc3\xbc\xc3\x9f"
+        "e \xe6\x97\xa5\xe6\x9c\xac.txt");  // beyond ASCII
     const struct {
         Maker maker;
         std::vector<std::string> names;
@@ -126,7 +190,8 @@ TEST(IsoImage, GivesEachFileTheOffsetOfItsDataUnderTheNamesTheSystemShows) {
             FileList files;
             ListFiles(WxFolder(tmp / "tree" / folder), files);
             std::vector<std::uint64_t> addresses;
-            ASSERT_TRUE(IsoImageAddresses(image.string(), folder, files, addresses)) << folder;
+            ASSERT_TRUE(IsoImageAddresses(image.string(), folder, files, addresses, kNoStop))
+                << folder;
             ASSERT_EQ(addresses.size(), files.Count());
             bool ascending = true;
             for (std::size_t i = 0; i < files.Count(); ++i) {
@@ -198,7 +263,8 @@ TEST(IsoImage, ADamagedImageOrAMissingFileGivesNoAddresses) {
         damage(bytes);
         WriteBytes(tmp / "damaged.iso", bytes);
         std::vector<std::uint64_t> addresses = {7};
-        EXPECT_FALSE(IsoImageAddresses((tmp / "damaged.iso").string(), "", files, addresses))
+        EXPECT_FALSE(
+            IsoImageAddresses((tmp / "damaged.iso").string(), "", files, addresses, kNoStop))
             << what;
         EXPECT_EQ(addresses, std::vector<std::uint64_t>{7}) << what;
     }
@@ -206,17 +272,63 @@ TEST(IsoImage, ADamagedImageOrAMissingFileGivesNoAddresses) {
     // The undamaged image reads; a file it does not hold, or no image at
     // all, gives nothing.
     std::vector<std::uint64_t> addresses;
-    EXPECT_TRUE(IsoImageAddresses(image.string(), "", files, addresses));
+    EXPECT_TRUE(IsoImageAddresses(image.string(), "", files, addresses, kNoStop));
+    // Told to stop, the reading gives up.
+    const std::atomic<bool> stop{true};
+    EXPECT_FALSE(IsoImageAddresses(image.string(), "", files, addresses, stop));
     WriteFile(tmp / "tree" / "added later", "x");
     FileList more;
     ListFiles(WxFolder(tmp / "tree"), more);
-    EXPECT_FALSE(IsoImageAddresses(image.string(), "", more, addresses));
-    EXPECT_FALSE(IsoImageAddresses((tmp / "none.iso").string(), "", files, addresses));
-    EXPECT_FALSE(IsoImageAddresses((tmp / "tree").string(), "", files, addresses));
+    EXPECT_FALSE(IsoImageAddresses(image.string(), "", more, addresses, kNoStop));
+    EXPECT_FALSE(IsoImageAddresses((tmp / "none.iso").string(), "", files, addresses, kNoStop));
+    EXPECT_FALSE(IsoImageAddresses((tmp / "tree").string(), "", files, addresses, kNoStop));
     // A mount may name anything as its source: a device that is no disk,
     // or a pipe, which would hang a reader that waits for it.
     ASSERT_EQ(mkfifo((tmp / "pipe").c_str(), 0600), 0);
     for (const fs::path& source : {fs::path("/dev/null"), tmp / "pipe"}) {
-        EXPECT_FALSE(IsoImageAddresses(source.string(), "", files, addresses)) << source;
+        EXPECT_FALSE(IsoImageAddresses(source.string(), "", files, addresses, kNoStop)) << source;
+    }
+}
+
+// Discs made to cost far more than their size, each inside every limit on
+// a single structure: each is read within a bound only a runaway breaks,
+// or given up, which leaves the walk's own order.
+TEST(IsoImage, ACraftedDiscCostsWhatItsSizeAllows) {
+    using crafted_iso::Crafted;
+    constexpr long kBoundKiB = 64 * 1024;
+    const struct {
+        const char* what;
+        std::function<Crafted()> make;
+        bool completes;  // within what a disc of its size may cost
+    } cases[] = {
+        {"records shared by 32 folders at depth 64", [] { return crafted_iso::SharedRecords(32); },
+         false},
+        {"12,000 names of 1000 bytes at depth 64, each from its own area",
+         [] { return crafted_iso::LongNames(12000, false); }, true},
+        {"12,000 names of 1000 bytes at depth 64, all ending in one area",
+         [] { return crafted_iso::LongNames(12000, true); }, false},
+        {"2,000 records each continued through 32 links of 64 KiB",
+         [] { return crafted_iso::ContinuationChains(2000); }, false},
+    };
+    TempFolder tmp;
+    for (const auto& [what, make, completes] : cases) {
+        SCOPED_TRACE(what);
+        const Crafted crafted = make();
+        WriteBytes(tmp / "crafted.iso", crafted.bytes);
+        FileList files;
+        for (const std::string& path : crafted.paths) files.Add(path);
+        // Every file's data lie in the sector after the descriptors.
+        const Cost cost = ReadInChild(tmp / "crafted.iso", files, 18 * kSector);
+        std::printf("%s (%zu KiB): %s, peak +%ld KiB, %.2f s\n", what, crafted.bytes.size() / 1024,
+                    cost.ended.c_str(), cost.addedKiB, cost.seconds);
+        if (completes) {
+            EXPECT_EQ(cost.ended, "completed");
+        } else {
+            EXPECT_TRUE(cost.ended == "completed" || cost.ended == "gave up") << cost.ended;
+        }
+        // Under AddressSanitizer too: the reading allocates next to nothing
+        // that it frees, so the memory set aside from freed blocks stays small.
+        EXPECT_GE(cost.addedKiB, 0);
+        EXPECT_LE(cost.addedKiB, kBoundKiB);
     }
 }

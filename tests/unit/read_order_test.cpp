@@ -6,14 +6,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <random>
+#include <thread>
 
 #include "engine_fixtures.h"
 #include "install/copy_gate.h"
 #include "install/copy_pool.h"
+#include "install/ostrel_copier.h"
 #include "install/read_policy.h"
 #include "platform/disc_order.h"
 #include "platform/file_listing.h"
@@ -57,14 +62,14 @@ class FuseIso {
         const fs::path reader =
             fs::path(OSTREL_TEST_DATA) / ".." / ".." / "bench" / "drive_model.py";
         RunShell("/usr/bin/python3 " + Quoted(reader) + " " + Quoted(image) + " " + Quoted(where) +
-                 " --profile usb --scale 0.001 >" + Quoted(image.string() + ".log") + " 2>&1 &");
+                 " --profile usb --scale 0.001 >" + Quoted(where.string() + ".log") + " 2>&1 &");
         // The reader mounts in the background; a minute is far more than
         // it needs, however loaded the machine.
         for (int i = 0; i < 1200 && !m_mounted; ++i) {
             m_mounted = fs::is_directory(where) && IsMountPoint(where);
             if (!m_mounted) usleep(50 * 1000);
         }
-        if (!m_mounted) m_why = "the reader did not mount: " + ReadFile(image.string() + ".log");
+        if (!m_mounted) m_why = "the reader did not mount: " + ReadFile(where.string() + ".log");
     }
     ~FuseIso() {
         if (m_mounted) RunShell("umount " + Quoted(m_where));
@@ -81,6 +86,62 @@ class FuseIso {
     }
 
     fs::path m_where;
+    bool m_mounted = false;
+    std::string m_why;
+};
+
+// A folder seen through the failing medium of the end-to-end tests, whose
+// reads all wait while the test holds them, as a stalled drive's do.
+class HeldFolder {
+  public:
+    HeldFolder(const fs::path& folder, const fs::path& where)
+        : m_where(where), m_control(where.string() + ".json"), m_held(where.string() + ".held") {
+        if (getuid() != 0 || access("/dev/fuse", R_OK | W_OK) != 0) {
+            m_why = "mounting through FUSE needs root and /dev/fuse";
+            return;
+        }
+        fs::create_directories(where);
+        Hold(false);
+        const fs::path medium = fs::path(OSTREL_TEST_DATA) / ".." / "e2e" / "failing_medium.py";
+        RunShell("/usr/bin/python3 " + Quoted(medium) + " " + Quoted(folder) + " " + Quoted(where) +
+                 " " + Quoted(m_control) + " >" + Quoted(where.string() + ".log") + " 2>&1 &");
+        // As for the disc: far more than the medium needs to mount.
+        for (int i = 0; i < 1200 && !m_mounted; ++i) {
+            m_mounted = RunShell("findmnt -n -M " + Quoted(where)).first == 0;
+            if (!m_mounted) usleep(50 * 1000);
+        }
+        if (!m_mounted) m_why = "the medium did not mount: " + ReadFile(where.string() + ".log");
+    }
+    ~HeldFolder() {
+        Hold(false);
+        // Lazily: the disc's reader may not have closed the image yet.
+        if (m_mounted) RunShell("umount -l " + Quoted(m_where));
+    }
+    HeldFolder(const HeldFolder&) = delete;
+    HeldFolder& operator=(const HeldFolder&) = delete;
+
+    bool mounted() const { return m_mounted; }
+    const std::string& why() const { return m_why; }
+
+    // Whole or not at all: the medium reads its rules afresh on every read.
+    void Hold(bool held) {
+        const std::lock_guard<std::mutex> guard(m_lock);
+        const fs::path staged = m_control.string() + ".new";
+        WriteFile(staged, std::string("{\"*hold\": ") + (held ? "true" : "false") +
+                              ", \"*held\": \"" + m_held.string() + "\"}");
+        fs::rename(staged, m_control);
+        m_holding = held;
+    }
+    bool holding() const { return m_holding; }
+    // The reads that waited, a line "PATH OFFSET SIZE" each.
+    std::string Held() const { return ReadFile(m_held); }
+
+  private:
+    fs::path m_where;
+    fs::path m_control;
+    fs::path m_held;
+    std::mutex m_lock;
+    std::atomic<bool> m_holding{false};
     bool m_mounted = false;
     std::string m_why;
 };
@@ -149,7 +210,8 @@ TEST(DiscOrder, FollowsPhysicalAddressesWhereTheFileSystemGivesThem) {
 
     FileList files;
     ListFiles(WxFolder(medium), files);
-    const std::vector<std::string> order = Paths(files, DiscOrder(WxFolder(medium), files));
+    const std::vector<std::string> order =
+        Paths(files, DiscOrder(WxFolder(medium), files, kNoStop));
     // The empty file has no blocks: it stays behind the file listed before it.
     EXPECT_EQ(order, (std::vector<std::string>{"sub/z", "b", "empty", "a", "sub/c"}));
 
@@ -200,7 +262,7 @@ TEST(DiscOrder, ManyFilesAreOrderedByTheirOwnAddresses) {
     std::vector<std::size_t> listing(files.Count());
     for (std::size_t i = 0; i < listing.size(); ++i) listing[i] = i;
     ASSERT_NE(expected, listing);  // written otherwise than listed
-    EXPECT_EQ(Paths(files, DiscOrder(WxFolder(medium), files)), Paths(files, expected));
+    EXPECT_EQ(Paths(files, DiscOrder(WxFolder(medium), files, kNoStop)), Paths(files, expected));
 }
 
 TEST(DiscOrder, WithoutAddressesKeepsEachFolderOwnOrderWithSubfoldersInPlace) {
@@ -218,9 +280,9 @@ TEST(DiscOrder, WithoutAddressesKeepsEachFolderOwnOrderWithSubfoldersInPlace) {
     std::vector<std::string> expected;
     ReaddirOrder(medium, "", expected);
     expected.erase(std::find(expected.begin(), expected.end(), ".hidden"));
-    EXPECT_EQ(Paths(files, DiscOrder(WxFolder(medium), files)), expected);
+    EXPECT_EQ(Paths(files, DiscOrder(WxFolder(medium), files, kNoStop)), expected);
     // The walk's order is not it: there subfolders come first.
-    EXPECT_NE(Paths(files, DiscOrder(WxFolder(medium), files))[0], "b/deep/y");
+    EXPECT_NE(Paths(files, DiscOrder(WxFolder(medium), files, kNoStop))[0], "b/deep/y");
 
     const MediumDevice device = ProbeMediumDevice(WxFolder(medium));
     EXPECT_FALSE(device.optical);
@@ -274,7 +336,7 @@ TEST(DiscOrder, AFileSystemThatAnswersWithoutAddressesGetsItsDirectoryOrder) {
 
     std::vector<std::string> expected;
     ReaddirOrder(medium, "", expected);
-    EXPECT_EQ(Paths(files, DiscOrder(WxFolder(medium), files)), expected);
+    EXPECT_EQ(Paths(files, DiscOrder(WxFolder(medium), files, kNoStop)), expected);
     EXPECT_NE(expected, (std::vector<std::string>{"sub/y", "a", "z"})) << "the listing's order";
 }
 
@@ -303,7 +365,103 @@ TEST(DiscOrder, AnIsoMediumFollowsItsImageRecordsEvenInsideTheDisc) {
         const fs::path medium = tmp / "disc" / folder;
         FileList files;
         ListFiles(WxFolder(medium), files);
-        EXPECT_EQ(Paths(files, DiscOrder(WxFolder(medium), files)), expected) << folder;
+        EXPECT_EQ(Paths(files, DiscOrder(WxFolder(medium), files, kNoStop)), expected) << folder;
         EXPECT_TRUE(ProbeMediumDevice(WxFolder(medium)).optical);
+    }
+}
+
+// Finding a disc's order reads its records, which a stalled or slow drive
+// makes long: meanwhile the progress dialog is served and a stop is heard,
+// and a stop then ends the installation with nothing written.
+TEST(DiscOrder, TheProgressIsServedAndAStopHeardWhileTheOrderIsFound) {
+    // Counts the calls while the reader's first read of the image (its
+    // volume descriptor) waits; then stops, or lets the drive go on.
+    class Observer : public RecordingObserver {
+      public:
+        Observer(HeldFolder& held, bool stop) : m_held(held), m_stop(stop) {}
+        int served = 0;
+        bool asked = false;
+
+        void OnCopyProgress(int done) override {
+            RecordingObserver::OnCopyProgress(done);
+            if (m_held.holding() && m_held.Held().find("/disc.iso 32768 ") != std::string::npos) {
+                ++served;
+            }
+        }
+        bool StopRequested() override {
+            if (m_held.holding() && served >= 3) {
+                asked = true;
+                m_stopped = m_stop;
+                m_held.Hold(false);
+            }
+            return m_stopped;
+        }
+
+      private:
+        HeldFolder& m_held;
+        const bool m_stop;
+        bool m_stopped = false;
+    };
+
+    for (const bool stop : {true, false}) {
+        SCOPED_TRACE(stop ? "stopped" : "let go on");
+        TempFolder tmp;
+        const std::vector<std::string> names = {"a", "b", "sub/c"};
+        for (const std::string& name : names) {
+            WriteFile(tmp / "tree" / name, std::string(5000, name.back()));
+        }
+        fs::create_directories(tmp / "store");
+        const auto [made, output] =
+            RunShell("genisoimage -R -J -quiet -o " + Quoted(tmp / "store" / "disc.iso") + " " +
+                     Quoted(tmp / "tree"));
+        ASSERT_EQ(made, 0) << output;
+        // The image itself on the held medium: the disc shows its files, and
+        // the reader of its records waits for the drive.
+        HeldFolder held(tmp / "store", tmp / "held");
+        if (!held.mounted()) GTEST_SKIP() << held.why();
+        const FuseIso disc(tmp / "held" / "disc.iso", tmp / "disc");
+        if (!disc.mounted()) GTEST_SKIP() << disc.why();
+        fs::create_directories(tmp / "dest");
+        held.Hold(true);
+
+        // An engine that waited for the order on this thread would wait for
+        // ever: a long while after, the drive is let go and the test fails
+        // (within the test's time limit).
+        std::mutex lock;
+        std::condition_variable ended;
+        bool done = false, rescued = false;
+        std::thread rescue([&] {
+            std::unique_lock<std::mutex> guard(lock);
+            if (!ended.wait_for(guard, std::chrono::seconds(25), [&] { return done; })) {
+                rescued = true;
+                held.Hold(false);
+            }
+        });
+        Observer observer(held, stop);
+        CopyFailures failures;
+        const InstallOutcome outcome = OstrelCopier::CopyFiles(
+            WxFolder(tmp / "disc"), WxFolder(tmp / "dest" / "App"), observer, failures);
+        {
+            const std::lock_guard<std::mutex> guard(lock);
+            done = true;
+        }
+        ended.notify_all();
+        rescue.join();
+
+        ASSERT_FALSE(rescued) << "the observer was not served while the order was found";
+        EXPECT_GE(observer.served, 3);
+        EXPECT_TRUE(observer.asked);
+        EXPECT_TRUE(failures.empty());
+        EXPECT_EQ(observer.events, ProgressOf(static_cast<int>(names.size())));
+        if (stop) {
+            EXPECT_EQ(outcome, InstallOutcome::Cancelled);
+            EXPECT_EQ(TreeOf(tmp / "dest"), std::set<std::string>());
+        } else {
+            EXPECT_EQ(outcome, InstallOutcome::Installed);
+            for (const std::string& name : names) {
+                EXPECT_EQ(ReadFile(tmp / "dest" / "App" / name), std::string(5000, name.back()))
+                    << name;
+            }
+        }
     }
 }

@@ -64,7 +64,7 @@ TEST(DiscOrder, FollowsTheClustersWhereTheVolumeTellsThem) {
     FileList files;
     ListFiles(WxFolder(tmp.path()), files);
     std::vector<std::uint64_t> clusters;
-    const bool told = PhysicalAddresses(WxFolder(tmp.path()) + "\\", files, clusters);
+    const bool told = PhysicalAddresses(WxFolder(tmp.path()) + "\\", files, clusters, kNoStop);
     std::vector<std::size_t> expected(files.Count());
     std::iota(expected.begin(), expected.end(), std::size_t{0});
     if (told) {
@@ -83,5 +83,6 @@ TEST(DiscOrder, FollowsTheClustersWhereTheVolumeTellsThem) {
             }
         }
     }
-    EXPECT_EQ(DiscOrder(WxFolder(tmp.path()), files), expected) << (told ? "clusters" : "folders");
+    EXPECT_EQ(DiscOrder(WxFolder(tmp.path()), files, kNoStop), expected)
+        << (told ? "clusters" : "folders");
 }

@@ -36,7 +36,7 @@ TEST(DiscOrder, GivesEveryFileOnceInTheFoldersOwnOrder) {
     for (const char* name : {"z", "sub/y", "a", "sub/deep/x"}) WriteFile(tmp / name, name);
     FileList files;
     ListFiles(WxFolder(tmp.path()), files);
-    std::vector<std::size_t> order = DiscOrder(WxFolder(tmp.path()), files);
+    std::vector<std::size_t> order = DiscOrder(WxFolder(tmp.path()), files, kNoStop);
     std::vector<std::string> paths;
     for (std::size_t i : order) paths.push_back(files.Text(i).utf8_str().data());
     // A subfolder's files stand where the subfolder stands among the

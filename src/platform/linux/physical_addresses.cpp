@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -73,7 +74,7 @@ std::string PathInside(const MountInfo& mount, const std::string& real) {
 // its image's directory records tell them, read from the device or image
 // file its mount names. Any failure leaves the other ways.
 bool IsoAddresses(const wxString& root, const FileList& files,
-                  std::vector<std::uint64_t>& addresses) {
+                  std::vector<std::uint64_t>& addresses, const std::atomic<bool>& stop) {
     char* resolved = realpath(ToFileSystem(root).c_str(), nullptr);
     if (!resolved) return false;
     const std::string real = resolved;
@@ -85,23 +86,23 @@ bool IsoAddresses(const wxString& root, const FileList& files,
         return false;
     }
     const std::string inside = PathInside(mount, real);
-    if (IsoImageAddresses(mount.source, inside, files, addresses)) return true;
+    if (IsoImageAddresses(mount.source, inside, files, addresses, stop)) return true;
     // A loop device may be closed to the user while the image behind it,
     // one the user mounted, is not.
     if (mount.source.compare(0, 9, "/dev/loop") != 0) return false;
     std::ifstream backing("/sys/block/" + mount.source.substr(5) + "/loop/backing_file");
     std::string image;
     return std::getline(backing, image) && !image.empty() &&
-           IsoImageAddresses(image, inside, files, addresses);
+           IsoImageAddresses(image, inside, files, addresses, stop);
 }
 
 // The addresses of files[first..] by `method`, asked from a few threads:
 // an open and a call per file cost a tenth of a second for 20,000 small
 // files even with everything cached, and the copy waits for them.
 void AskTheRest(int top, const FileList& files, Method method, std::size_t first,
-                std::vector<std::uint64_t>& found) {
+                std::vector<std::uint64_t>& found, const std::atomic<bool>& stop) {
     const auto askRange = [&](std::size_t from, std::size_t to) {
-        for (std::size_t i = from; i < to; ++i) {
+        for (std::size_t i = from; i < to && !stop.load(std::memory_order_relaxed); ++i) {
             const std::string path(files.Native(i));
             const Descriptor file(openat(top, path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
             if (file.get() < 0 || !AddressOf(file.get(), method, found[i])) found[i] = kNoAddress;
@@ -130,8 +131,8 @@ void AskTheRest(int top, const FileList& files, Method method, std::size_t first
 }  // namespace
 
 bool PhysicalAddresses(const wxString& root, const FileList& files,
-                       std::vector<std::uint64_t>& addresses) {
-    if (IsoAddresses(root, files, addresses)) return true;
+                       std::vector<std::uint64_t>& addresses, const std::atomic<bool>& stop) {
+    if (IsoAddresses(root, files, addresses, stop)) return true;
     const Descriptor top(
         open(ToFileSystem(root).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY));
     if (top.get() < 0) return false;
@@ -145,6 +146,7 @@ bool PhysicalAddresses(const wxString& root, const FileList& files,
     std::size_t tried = 0;
     std::size_t i = 0;
     for (; i < files.Count() && method == Method::None; ++i) {
+        if (stop.load(std::memory_order_relaxed)) return false;
         const std::string path(files.Native(i));
         const Descriptor file(openat(top.get(), path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
         if (file.get() < 0) continue;
@@ -161,7 +163,8 @@ bool PhysicalAddresses(const wxString& root, const FileList& files,
         if ((!extents && !blocks) || ++tried == kFilesToTry) return false;
     }
     if (method == Method::None) return false;
-    AskTheRest(top.get(), files, method, i, found);
+    AskTheRest(top.get(), files, method, i, found, stop);
+    if (stop.load(std::memory_order_relaxed)) return false;
     addresses = std::move(found);
     return true;
 }

@@ -5,12 +5,14 @@
 #include <wx/strconv.h>
 #include <wx/string.h>
 
+#include <algorithm>
+#include <atomic>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
 #include "posix/descriptor.h"
+#include "posix/listed_tree.h"
 #include "system/disc_layout.h"
 
 namespace {
@@ -24,6 +26,17 @@ constexpr std::uint64_t kFirstDescriptor = 16;
 
 // The image comes from outside: a damaged or hostile one must end the
 // reading, never loop or exhaust memory. Far above any real disc.
+//
+// Each structure has its limit, and the reading as a whole one more:
+// records can be reached again and again through other folders or
+// continuation areas, each time within every limit. A sane image's folders
+// and continuation areas are each read once and lie inside it, so the
+// reading stops at twice the image's size, and at 1 GiB, far more than
+// any real disc's records.
+constexpr std::uint64_t kReadsPerImageByte = 2;
+constexpr std::uint64_t kMaxReadBytes = std::uint64_t{1} << 30;
+// A folder is read a piece at a time; a record never crosses a sector.
+constexpr std::uint64_t kFolderPiece = 64 * 1024;
 constexpr int kMaxDescriptors = 64;
 constexpr int kMaxDepth = 64;
 constexpr std::size_t kMaxRecords = std::size_t{1} << 22;
@@ -43,11 +56,11 @@ std::uint32_t Le32(const unsigned char* p) {
            static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
-// A regular file or a block device, read whole blocks at a time within its
-// size.
+// A regular file or a block device, read within its size, and within the
+// reading's budget until asked to stop.
 class Image {
   public:
-    explicit Image(const std::string& path) {
+    Image(const std::string& path, const std::atomic<bool>& stop) : m_stop(stop) {
         // Only a file or a disk is opened: opening some devices acts, and
         // a pipe would hang (hence not blocking, should it be swapped in).
         struct stat named, opened;
@@ -63,10 +76,13 @@ class Image {
         }
         const off_t end = lseek(m_fd.get(), 0, SEEK_END);
         m_size = end > 0 ? static_cast<std::uint64_t>(end) : 0;
+        m_budget = std::min(m_size * kReadsPerImageByte, kMaxReadBytes);
     }
 
-    bool Read(std::uint64_t offset, std::uint64_t size, Bytes& out) const {
+    bool Read(std::uint64_t offset, std::uint64_t size, Bytes& out) {
         if (m_fd.get() < 0 || offset > m_size || size > m_size - offset) return false;
+        if (size > m_budget || m_stop.load(std::memory_order_relaxed)) return false;
+        m_budget -= size;
         out.resize(size);
         std::uint64_t done = 0;
         while (done < size) {
@@ -80,8 +96,10 @@ class Image {
     }
 
   private:
+    const std::atomic<bool>& m_stop;
     Descriptor m_fd;
     std::uint64_t m_size = 0;
+    std::uint64_t m_budget = 0;
 };
 
 enum class Naming { RockRidge, Joliet, Plain };
@@ -96,13 +114,21 @@ struct RockEntries {
     bool relocated = false;
     bool linked = false;
     std::uint64_t childBlock = 0;
+
+    // Anew for the next record, keeping the name's room.
+    void Clear() {
+        name.clear();
+        named = unnamed = relocated = linked = false;
+        childBlock = 0;
+    }
 };
 
-// A folder to read: `size` 0 when only its first record tells it.
+// A folder to read: `size` 0 when only its first record tells it; `folder`
+// its number among the listed ones.
 struct PendingFolder {
     std::uint64_t block;
     std::uint64_t size;
-    std::string path;
+    std::size_t folder;
     int depth;
 };
 
@@ -118,43 +144,58 @@ void DropVersion(std::string& name) {
 }
 
 // Joliet names are UCS-2 (UTF-16 in practice), big-endian.
-std::string JolietName(const unsigned char* p, std::size_t size) {
+void JolietName(const unsigned char* p, std::size_t size, std::string& name) {
     const wxString text(reinterpret_cast<const char*>(p), wxMBConvUTF16BE(),
                         size & ~std::size_t{1});
-    std::string name(text.utf8_str());
+    name.assign(text.utf8_str());
     DropVersion(name);
-    return name;
 }
 
-std::string PlainName(const unsigned char* p, std::size_t size) {
-    std::string name(reinterpret_cast<const char*>(p), size);
+void PlainName(const unsigned char* p, std::size_t size, std::string& name) {
+    name.assign(reinterpret_cast<const char*>(p), size);
     DropVersion(name);
     for (char& c : name) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
-    return name;
 }
 
+// Walks the folders the listing names, from the root, and gives each
+// listed file the address of its first record's data. Folders the listing
+// does not name are passed over unread, so that no name is kept but the
+// listing's.
 class TreeReader {
   public:
-    TreeReader(const Image& image, std::uint64_t blockSize, Naming naming, std::size_t skip,
-               std::unordered_map<std::string, std::uint64_t>& found)
-        : m_image(image), m_blockSize(blockSize), m_naming(naming), m_skip(skip), m_found(found) {}
+    TreeReader(Image& image, std::uint64_t blockSize, Naming naming, std::size_t skip,
+               const ListedTree& listed, std::size_t files)
+        : m_image(image),
+          m_blockSize(blockSize),
+          m_naming(naming),
+          m_skip(skip),
+          m_listed(listed),
+          m_entered(listed.FolderCount(), false),
+          m_addresses(files),
+          m_found(files, false) {}
 
     bool Read(std::uint64_t rootBlock, std::uint64_t rootSize) {
-        std::vector<PendingFolder> pending{{rootBlock, rootSize, std::string(), 0}};
+        std::vector<PendingFolder> pending{{rootBlock, rootSize, ListedTree::kRoot, 0}};
+        m_seen.insert(rootBlock);
+        m_entered[ListedTree::kRoot] = true;
         while (!pending.empty()) {
-            PendingFolder folder = std::move(pending.back());
+            const PendingFolder folder = pending.back();
             pending.pop_back();
             if (!Folder(folder, pending)) return false;
         }
         return true;
     }
 
+    // The address of listed file `i`: false when no record gave one.
+    bool Address(std::size_t i, std::uint64_t& address) const {
+        address = m_addresses[i];
+        return m_found[i];
+    }
+
   private:
     bool Folder(const PendingFolder& folder, std::vector<PendingFolder>& pending) {
-        // The same folder twice is a cycle: the tree would never end.
-        if (!m_seen.insert(folder.block).second) return false;
         std::uint64_t size = folder.size;
         if (size == 0) {
             // A relocated folder's size is in its own "." record.
@@ -165,21 +206,31 @@ class TreeReader {
         if (size > kMaxFolderBytes || (m_allFolderBytes += size) > kMaxAllFolderBytes) {
             return false;
         }
-        if (!m_image.Read(folder.block * m_blockSize, size, m_data)) return false;
-        const Bytes data = std::move(m_data);
+        for (std::uint64_t piece = 0; piece < size; piece += kFolderPiece) {
+            if (!m_image.Read(folder.block * m_blockSize + piece,
+                              std::min(kFolderPiece, size - piece), m_data)) {
+                return false;
+            }
+            if (!Records(folder, pending)) return false;
+        }
+        return true;
+    }
+
+    // The records of the piece of a folder in m_data, which begins a sector.
+    bool Records(const PendingFolder& folder, std::vector<PendingFolder>& pending) {
         std::size_t at = 0;
-        while (at < data.size()) {
-            const std::size_t length = data[at];
+        while (at < m_data.size()) {
+            const std::size_t length = m_data[at];
             if (length == 0) {
                 // The rest of the sector is padding.
                 at = (at / kSector + 1) * kSector;
                 continue;
             }
             const std::size_t sectorEnd =
-                std::min<std::size_t>((at / kSector + 1) * kSector, data.size());
+                std::min<std::size_t>((at / kSector + 1) * kSector, m_data.size());
             if (length < kRecordMinimum || at + length > sectorEnd) return false;
             if (++m_records > kMaxRecords) return false;
-            if (!Record(&data[at], length, folder, pending)) return false;
+            if (!Record(&m_data[at], length, folder, pending)) return false;
             at += length;
         }
         return true;
@@ -194,21 +245,21 @@ class TreeReader {
         const unsigned char flags = record[25];
         if (flags & kAssociatedFlag) return true;
 
-        std::string name;
-        RockEntries rock;
+        m_rock.Clear();
         if (m_naming == Naming::RockRidge) {
             const std::size_t systemUse = 33 + nameSize + (nameSize % 2 == 0 ? 1 : 0) + m_skip;
-            if (systemUse < length && !ReadRock(record + systemUse, length - systemUse, rock)) {
+            if (systemUse < length && !ReadRock(record + systemUse, length - systemUse)) {
                 return false;
             }
-            if (rock.relocated || rock.unnamed) return true;
+            if (m_rock.relocated || m_rock.unnamed) return true;
         }
-        if (rock.named) {
-            name = std::move(rock.name);
-        } else if (m_naming == Naming::Joliet) {
-            name = JolietName(identifier, nameSize);
-        } else {
-            name = PlainName(identifier, nameSize);
+        std::string& name = m_rock.name;
+        if (!m_rock.named) {
+            if (m_naming == Naming::Joliet) {
+                JolietName(identifier, nameSize, name);
+            } else {
+                PlainName(identifier, nameSize, name);
+            }
         }
         if (name.empty() || name.find('/') != std::string::npos ||
             name.find('\0') != std::string::npos || name == "." || name == "..") {
@@ -216,21 +267,28 @@ class TreeReader {
         }
 
         const std::uint64_t block = std::uint64_t{Le32(record + 2)} + record[1];
-        if ((flags & kFolderFlag) || rock.linked) {
+        const ListedTree::Entry* listed = m_listed.Find(folder.folder, name);
+        if ((flags & kFolderFlag) || m_rock.linked) {
             if (folder.depth + 1 > kMaxDepth) return false;
-            pending.push_back({rock.linked ? rock.childBlock : block,
-                               rock.linked ? 0 : std::uint64_t{Le32(record + 10)},
-                               folder.path + name + '/', folder.depth + 1});
+            // A name given twice in a folder: the first record holds it.
+            if (!listed || !listed->folder || m_entered[listed->index]) return true;
+            m_entered[listed->index] = true;
+            const std::uint64_t start = m_rock.linked ? m_rock.childBlock : block;
+            // The same folder twice is a cycle: the tree would never end.
+            if (!m_seen.insert(start).second) return false;
+            pending.push_back({start, m_rock.linked ? 0 : std::uint64_t{Le32(record + 10)},
+                               listed->index, folder.depth + 1});
             return true;
         }
+        if (!listed || listed->folder || m_found[listed->index]) return true;
         // A file in several extents has a record for each, the first first.
-        const std::uint64_t address = Le32(record + 10) == 0 ? kNoAddress : block * m_blockSize;
-        m_found.emplace(folder.path + name, address);
+        m_addresses[listed->index] = Le32(record + 10) == 0 ? kNoAddress : block * m_blockSize;
+        m_found[listed->index] = true;
         return true;
     }
 
-    bool ReadRock(const unsigned char* area, std::size_t size, RockEntries& rock) {
-        Bytes continuation;
+    bool ReadRock(const unsigned char* area, std::size_t size) {
+        RockEntries& rock = m_rock;
         for (int hops = 0;; ++hops) {
             bool more = false;
             std::uint64_t block = 0, offset = 0, length = 0;
@@ -264,21 +322,28 @@ class TreeReader {
             }
             if (!more) return true;
             if (hops == kMaxContinuations || length > kMaxContinuationBytes) return false;
-            if (!m_image.Read(block * m_blockSize + offset, length, continuation)) return false;
-            area = continuation.data();
-            size = continuation.size();
+            if (!m_image.Read(block * m_blockSize + offset, length, m_continuation)) return false;
+            area = m_continuation.data();
+            size = m_continuation.size();
         }
     }
 
-    const Image& m_image;
+    Image& m_image;
     const std::uint64_t m_blockSize;
     const Naming m_naming;
     const std::size_t m_skip;
-    std::unordered_map<std::string, std::uint64_t>& m_found;
+    const ListedTree& m_listed;
+    // The listed folders a record has led to, and their first blocks.
+    std::vector<bool> m_entered;
     std::unordered_set<std::uint64_t> m_seen;
+    std::vector<std::uint64_t> m_addresses;
+    std::vector<bool> m_found;
     std::size_t m_records = 0;
     std::uint64_t m_allFolderBytes = 0;
+    // Kept from record to record, so that their room is made once.
     Bytes m_data;
+    Bytes m_continuation;
+    RockEntries m_rock;
 };
 
 // A root directory record inside a volume descriptor.
@@ -295,8 +360,7 @@ Root RootOf(const Bytes& descriptor) {
 
 // Rock Ridge is there when the root's "." record starts with the sharing
 // protocol's mark; it tells how many bytes to skip in every system use area.
-bool RockRidgeMark(const Image& image, std::uint64_t blockSize, const Root& root,
-                   std::size_t& skip) {
+bool RockRidgeMark(Image& image, std::uint64_t blockSize, const Root& root, std::size_t& skip) {
     Bytes first;
     if (!image.Read(root.block * blockSize, kRecordMinimum + 7, first)) return false;
     const std::size_t length = first[0];
@@ -312,8 +376,11 @@ bool RockRidgeMark(const Image& image, std::uint64_t blockSize, const Root& root
 }  // namespace
 
 bool IsoImageAddresses(const std::string& imagePath, const std::string& folder,
-                       const FileList& files, std::vector<std::uint64_t>& addresses) {
-    const Image image(imagePath);
+                       const FileList& files, std::vector<std::uint64_t>& addresses,
+                       const std::atomic<bool>& stop) {
+    const ListedTree listed(folder, files);
+    if (!listed.Usable()) return false;
+    Image image(imagePath, stop);
     Root primary, joliet;
     std::uint64_t blockSize = 0;
     Bytes descriptor;
@@ -344,18 +411,17 @@ bool IsoImageAddresses(const std::string& imagePath, const std::string& folder,
         naming = Naming::Joliet;
         root = joliet;
     }
-    std::unordered_map<std::string, std::uint64_t> found;
-    TreeReader reader(image, blockSize, naming, skip, found);
+    TreeReader reader(image, blockSize, naming, skip, listed, files.Count());
     if (!reader.Read(root.block, root.size)) return false;
 
     std::vector<std::uint64_t> result(files.Count());
-    std::string path;
-    for (std::size_t i = 0; i < files.Count(); ++i) {
-        path.assign(folder).append(files.Native(i));
-        const auto at = found.find(path);
-        if (at == found.end()) return false;
-        result[i] = at->second;
+    std::vector<bool> found(files.Count());
+    for (std::size_t i = 0; i < files.Count(); ++i) found[i] = reader.Address(i, result[i]);
+    for (const auto& [later, first] : listed.Repeated()) {
+        found[later] = found[first];
+        result[later] = result[first];
     }
+    if (std::find(found.begin(), found.end(), false) != found.end()) return false;
     addresses = std::move(result);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <wx/string.h>
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -15,9 +16,10 @@ constexpr std::uint64_t kNoAddress = static_cast<std::uint64_t>(-1);
 // The address on the device of the first data of each file of `files`
 // (below `root`, which ends with a separator), in one unit for all, or
 // kNoAddress for a file the system says nothing of. False, with nothing
-// filled, when the system tells no addresses on this medium.
+// filled, when the system tells no addresses on this medium, or once
+// `stop` is set.
 bool PhysicalAddresses(const wxString& root, const FileList& files,
-                       std::vector<std::uint64_t>& addresses);
+                       std::vector<std::uint64_t>& addresses, const std::atomic<bool>& stop);
 
 // The names of the entries of `folder` (files and folders alike, without
 // "." and ".."), in the order the system lists them.

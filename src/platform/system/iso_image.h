@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 // matched as the system's driver shows them: Rock Ridge names where the
 // image has them, else Joliet's, else the plain names lower-cased without
 // their version. False, with nothing filled, when the image cannot be read,
-// is not ISO 9660, is damaged, or lacks one of the files.
+// is not ISO 9660, is damaged, lacks one of the files, or would cost more
+// than an image of its size can honestly need; also soon after `stop` is
+// set. Only the folders on the files' paths are read.
 bool IsoImageAddresses(const std::string& image, const std::string& folder, const FileList& files,
-                       std::vector<std::uint64_t>& addresses);
+                       std::vector<std::uint64_t>& addresses, const std::atomic<bool>& stop);

@@ -36,11 +36,13 @@ ClusterAnswer FirstCluster(const std::wstring& path, std::uint64_t& cluster) {
 // answer, the folders' own order stands for the disc's (CDFS and UDF list
 // a disc's entries in its order).
 bool PhysicalAddresses(const wxString& root, const FileList& files,
-                       std::vector<std::uint64_t>& addresses) {
+                       std::vector<std::uint64_t>& addresses, const std::atomic<bool>& stop) {
     const std::wstring base = ExtendedPath(ToWide(root));
     return FirstClusters(
         files.Count(),
         [&](std::size_t i, std::uint64_t& cluster) {
+            // Once stopped the volume is taken to tell nothing.
+            if (stop.load(std::memory_order_relaxed)) return ClusterAnswer::Refused;
             std::wstring path = base;
             if (!path.empty() && path.back() != L'\\') path += L'\\';
             path.append(files.Native(i));
