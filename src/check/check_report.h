@@ -3,6 +3,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "config/config_diagnostic.h"
@@ -23,7 +24,10 @@ struct CheckReport {
     struct Value {
         wxString key;
         bool present = false;  // an element of that name exists
-        wxString text;         // exactly as the wizard gets it
+        wxString text;         // exactly as the wizard gets it on a desktop of no listed language
+        // What a desktop in one of the listed languages gets instead, where
+        // that differs: (language, text), in the languages' order.
+        std::vector<std::pair<wxString, wxString>> otherwise;
     };
 
     struct ValueProblem {

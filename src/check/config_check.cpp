@@ -48,12 +48,21 @@ Verdict VerdictOf(ConfigRefusal::Why why) {
     return Verdict::Invalid;
 }
 
+// The wizard's own lookup: the person's language, else the first element
+// without one, else the first.
 void ReadValues(const ConfigLoader& loader, CheckReport& report) {
     for (const char* key : kKeys) {
         CheckReport::Value value;
         value.key = key;
         value.present = HasKeyElement(loader, key);
-        value.text = loader.Value(key);
+        value.text = LocalizedValue(loader, key, {});
+        for (const wxString& language : report.languages) {
+            // A regional language falls back to its language, as the
+            // desktop's candidates do.
+            const wxString text =
+                LocalizedValue(loader, key, {language, language.BeforeFirst('_')});
+            if (text != value.text) value.otherwise.emplace_back(language, text);
+        }
         report.values.push_back(value);
     }
 }
@@ -118,7 +127,7 @@ void CheckConfig(const wxString& folder, CheckReport& report) {
         if (diagnostic.severity == ConfigDiagnostic::Severity::FatalError) whole = false;
     }
     if (whole) {
-        ReadValues(loader, report);
         ReadLanguages(loader, report);
+        ReadValues(loader, report);
     }
 }

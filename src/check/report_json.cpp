@@ -47,8 +47,13 @@ json Config(const CheckReport& report) {
 std::string ReportJson(const CheckReport& report) {
     // A missing key is null, an empty one "", so the two stay apart.
     json values = json::object();
+    // Per language, only what differs from the values above.
+    json byLanguage = json::object();
     for (const CheckReport::Value& value : report.values) {
         values[Utf8(value.key)] = value.present ? json(Utf8(value.text)) : json(nullptr);
+        for (const auto& [language, text] : value.otherwise) {
+            byLanguage[Utf8(language)][Utf8(value.key)] = Utf8(text);
+        }
     }
     json missing = json::array();
     for (const wxString& key : report.MissingOrEmptyKeys()) missing.push_back(Utf8(key));
@@ -77,6 +82,7 @@ std::string ReportJson(const CheckReport& report) {
         {"exit_status", report.ExitStatus()},
         {"config", Config(report)},
         {"values", report.values.empty() ? json(nullptr) : values},
+        {"values_by_language", byLanguage},
         {"missing_or_empty_keys", missing},
         {"languages", languages},
         {"language_gaps", gaps},

@@ -128,6 +128,10 @@ wxString ReportText(const Report& report) {
             } else {
                 out += VisibleText(value.text) + "\n";
             }
+            for (const auto& [language, text] : value.otherwise) {
+                out += "    " + Padded("in " + language, 12) +
+                       (text.empty() ? wxString("empty") : VisibleText(text)) + "\n";
+            }
         }
         for (const Report::ValueProblem& unusable : report.unusableValues) {
             out += "  " + unusable.key + " cannot be used: " + unusable.reason + "\n";

@@ -1,9 +1,7 @@
 #include "check/value_names.h"
 
-#include <wx/filename.h>
-#include <wx/tokenzr.h>
-
 #include "config/config_keys.h"
+#include "config/config_value_rules.h"
 #include "platform/file_name_rules.h"
 #include "platform/shortcut.h"
 
@@ -37,9 +35,7 @@ void CheckValueNames(CheckReport& report) {
     }
 
     const wxString shortcutPath = ValueOf(report, ConfigKey::ShortcutPath);
-    wxStringTokenizer levels(shortcutPath, wxFileName::GetPathSeparators(), wxTOKEN_STRTOK);
-    while (levels.HasMoreTokens()) {
-        const wxString level = levels.GetNextToken();
+    for (const wxString& level : ShortcutPathLevels(shortcutPath)) {
         const wxString problem = level == "." ? wxString() : FileNameProblem(level);
         if (!problem.empty()) {
             Add(report, ConfigKey::ShortcutPath, shortcutPath, "the menu folder \"" + level + "\"",

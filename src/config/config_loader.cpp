@@ -113,15 +113,3 @@ ConfigLoader::Outcome ConfigLoader::Load(const wxString& configPath,
 }
 
 const DOMDocument* ConfigLoader::Document() const { return m_parts->parser.getDocument(); }
-
-wxString ConfigLoader::Value(const wxString& key) const {
-    const DOMDocument* document = Document();
-    const DOMElement* root = document ? document->getDocumentElement() : nullptr;
-    if (!root) return wxString();
-
-    const XmlText name(key);
-    const DOMNodeList* elements = root->getElementsByTagName(name.get());
-    const DOMNode* element = elements ? elements->item(0) : nullptr;
-    if (!element) return wxString();
-    return FromXml(element->getTextContent());
-}

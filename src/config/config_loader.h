@@ -17,7 +17,8 @@ XERCES_CPP_NAMESPACE_END
 // A second caller (a checker, a test) uses it as the store does: start the
 // XML library (XMLPlatformUtils::Initialize), make a ConfigLoader, call
 // Load with the path of config.xml and a sink that receives every
-// diagnostic, act on the outcome, read values with Value, then destroy the
+// diagnostic, act on the outcome, read values with LocalizedValue
+// (config_languages.h, the one lookup rule), then destroy the
 // loader before XMLPlatformUtils::Terminate. Nothing here touches the
 // process-wide store or shows anything.
 class ConfigLoader {
@@ -46,10 +47,6 @@ class ConfigLoader {
     // "SAXException", or "" for any other) and its text.
     const wxString& ExceptionCaption() const { return m_exceptionCaption; }
     const wxString& ExceptionText() const { return m_exceptionText; }
-
-    // The whole text of the first element named `key` below the root (text,
-    // CDATA and expanded entities; comments left out), or empty.
-    wxString Value(const wxString& key) const;
 
     // The parsed document, or null; owned by the loader.
     const xercesc::DOMDocument* Document() const;

@@ -31,11 +31,16 @@ wxString AppNameProblem(const wxString& appName) {
     return wxString();
 }
 
+std::vector<wxString> ShortcutPathLevels(const wxString& shortcutPath) {
+    std::vector<wxString> found;
+    wxStringTokenizer levels(shortcutPath, wxFileName::GetPathSeparators(), wxTOKEN_STRTOK);
+    while (levels.HasMoreTokens()) found.push_back(levels.GetNextToken());
+    return found;
+}
+
 wxString ShortcutPathProblem(const wxString& shortcutPath) {
     if (IsAbsolute(shortcutPath)) return "ShortcutPath is an absolute path";
-    wxStringTokenizer levels(shortcutPath, wxFileName::GetPathSeparators(), wxTOKEN_STRTOK);
-    while (levels.HasMoreTokens()) {
-        const wxString level = levels.GetNextToken();
+    for (const wxString& level : ShortcutPathLevels(shortcutPath)) {
         if (level == "..") return "ShortcutPath holds a \"..\" level";
         const wxString forbidden = level == "." ? wxString() : ForbiddenNameProblem(level);
         if (!forbidden.empty()) {

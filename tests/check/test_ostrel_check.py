@@ -259,7 +259,7 @@ def test_clean_medium_counts_every_installed_file(tmp_path):
     assert done.stdout.rstrip().endswith("Result: the medium is ready.")
 
     _, report = check_json(root)
-    assert list(report) == ["folder", "exit_status", "config", "values",
+    assert list(report) == ["folder", "exit_status", "config", "values", "values_by_language",
                             "missing_or_empty_keys", "languages", "language_gaps", "files",
                             "not_installed", "installs"]
     assert report["languages"] == [] and report["language_gaps"] == []
@@ -498,6 +498,31 @@ def test_languages_are_listed_and_a_missing_one_named(tmp_path, change, status, 
     _, report = check_json(root)
     assert report["languages"] == languages
     assert [(g["key"], g["language"]) for g in report["language_gaps"]] == gaps
+
+
+def test_the_values_are_what_the_wizard_shows_and_each_language_that_differs(tmp_path):
+    # The first element is German, the one without a language English: a
+    # desktop of no listed language (French, say) gets the English one.
+    root = make_medium(tmp_path, "languages")
+    config = root / "config.xml"
+    config.write_text(config.read_text(encoding="utf-8").replace(
+        '<Caption xml:lang="en">Probe Clock Setup</Caption>\n'
+        '  <Caption xml:lang="de-DE">Probe-Uhr einrichten</Caption>',
+        '<Caption xml:lang="de-DE">Einrichten</Caption>\n  <Caption>Setup</Caption>'),
+        encoding="utf-8")
+    done = check(root)
+    assert re.search(r'^  Caption +"Setup"$', done.stdout, re.M), done.stdout
+    assert re.search(r'^    in de_DE +"Einrichten"$', done.stdout, re.M), done.stdout
+    # Keys given only in languages: the first element is everyone else's.
+    assert re.search(r'^  AppName +"Probe Clock"$', done.stdout, re.M), done.stdout
+    assert re.search(r'^    in de_DE +"Probe-Uhr"$', done.stdout, re.M), done.stdout
+    assert not re.search(r"^    in en ", done.stdout, re.M), done.stdout
+
+    _, report = check_json(root)
+    assert report["values"]["Caption"] == "Setup"
+    assert report["values_by_language"]["de_DE"]["Caption"] == "Einrichten"
+    assert report["values_by_language"]["de_DE"]["AppName"] == "Probe-Uhr"
+    assert "en" not in report["values_by_language"]
 
 
 def test_a_refused_value_in_any_language_refuses_the_medium(tmp_path):

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "config/config_languages.h"
 #include "config/xml_library.h"
 #include "config_fixtures.h"
 
@@ -88,7 +89,7 @@ TEST(ConfigLoader, ValueIsTheWholeTextOfTheElement) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
-        EXPECT_EQ(Utf8(loader.Value(c.key)), c.value);
+        EXPECT_EQ(Utf8(LocalizedValue(loader, c.key, {})), c.value);
     }
 }
 

@@ -57,15 +57,17 @@ TEST(ConfigLanguages, TheReadersLanguageElseTheFirstWithoutOneElseTheFirst) {
     EXPECT_TRUE(KeyLanguages(loader, "EXEPath").empty());
 }
 
-// Without xml:lang, every language reads what Value reads.
+// Without xml:lang, every language reads the same: the element's text.
 TEST(ConfigLanguages, AMediumWithoutLanguagesReadsAsBefore) {
     XmlLibrary library;
     ConfigLoader loader;
     ASSERT_EQ(loader.Load(wxString::FromUTF8((kData / "internal_dtd.xml").string()), nullptr),
               ConfigLoader::Outcome::Loaded);
-    for (const char* key : {"Caption", "WelcomeText", "AppName", "EXEPath", "Missing"}) {
+    const std::pair<const char*, const char*> values[] = {
+        {"Caption", "Internal grammar"}, {"AppName", "Foo"}, {"EXEPath", ""}, {"Missing", ""}};
+    for (const auto& [key, value] : values) {
         for (const auto& wanted : {Candidates({"de"}), Candidates({}), Candidates({"ja_JP"})}) {
-            EXPECT_EQ(LocalizedValue(loader, key, wanted), loader.Value(key)) << key;
+            EXPECT_EQ(Utf8(LocalizedValue(loader, key, wanted)), value) << key;
         }
     }
 }

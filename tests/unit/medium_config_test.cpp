@@ -5,6 +5,7 @@
 #include <clocale>
 #include <string>
 
+#include "config/config_languages.h"
 #include "config/xml_library.h"
 #include "config_document.h"
 #include "config_fixtures.h"
@@ -211,6 +212,6 @@ TEST(ConfigLookup, FollowsTheDocumentsFirstMatchingElement) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
-        EXPECT_EQ(loader.Value(c.key), wxString::FromUTF8(c.value));
+        EXPECT_EQ(LocalizedValue(loader, c.key, {}), wxString::FromUTF8(c.value));
     }
 }
