@@ -86,6 +86,10 @@ bool CopyPool::WaitFor(std::chrono::milliseconds timeout) {
 }
 
 std::vector<std::pair<std::size_t, Error>> CopyPool::Failures() {
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_failure) std::rethrow_exception(m_failure);
+    }
     WorkerFailures all;
     for (WorkerFailures& failures : m_failures) {
         all.insert(all.end(), failures.begin(), failures.end());
@@ -96,6 +100,21 @@ std::vector<std::pair<std::size_t, Error>> CopyPool::Failures() {
 }
 
 void CopyPool::Run(std::size_t worker) {
+    try {
+        Copy(worker);
+    } catch (...) {
+        // Rethrown on the caller's thread by Failures; the others stop, and
+        // none waits for folders that will not be made.
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (!m_failure) m_failure = std::current_exception();
+        m_abandoned = true;
+        m_foldersReady = true;
+        m_changed.notify_all();
+    }
+    Finished();
+}
+
+void CopyPool::Copy(std::size_t worker) {
     if (worker == 0) {
         MakeFolders();
     } else {
@@ -118,7 +137,6 @@ void CopyPool::Run(std::size_t worker) {
             }
         }
     }
-    Finished();
 }
 
 // Parents come before their children in the list, so each folder's parent
@@ -148,7 +166,7 @@ void CopyPool::MakeFolders() {
 void CopyPool::Work(Item& item, WorkerFailures& failures, OpenFolders& open) {
     const Error folderError = m_folderErrors[item.folder];
     for (;;) {
-        if (!m_gate.Pass()) break;
+        if (m_abandoned.load(std::memory_order_relaxed) || !m_gate.Pass()) break;
         const std::size_t position = item.next.fetch_add(1, std::memory_order_relaxed);
         if (position >= item.end) break;
         const std::size_t i = FileAt(position);
