@@ -197,4 +197,18 @@ TEST(StartupDeathTest, AnUnhandledExceptionEndsWithABoxAndItsStatus) {
             std::string("box\\[An unexpected error has ended the setup program:\n") + c.reason +
                 "\\|Ostrel Test Setup\\|0x204\\]");
     }
+    // Out of the start-up, before the Caption is known: the program's name.
+    EXPECT_EXIT(
+        {
+            PrintingHook hook;
+            hook.Register();
+            try {
+                throw std::bad_alloc();
+            } catch (...) {
+                wxTheApp->OnUnhandledException();
+            }
+        },
+        testing::ExitedWithCode(70),
+        "box\\[An unexpected error has ended the setup program:\nThere is not enough "
+        "memory\\.\\|Ostrel\\|0x204\\]");
 }
