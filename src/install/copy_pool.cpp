@@ -73,7 +73,15 @@ CopyPool::CopyPool(const FileList& files, TreeCopy& tree, int workers, CopyGate&
     m_failures.resize(threads);
     m_running = threads;
     m_threads.reserve(threads);
-    for (std::size_t w = 0; w < threads; ++w) m_threads.emplace_back(&CopyPool::Run, this, w);
+    try {
+        for (std::size_t w = 0; w < threads; ++w) m_threads.emplace_back(&CopyPool::Run, this, w);
+    } catch (...) {
+        // A thread the system would not start: those that did end before
+        // the exception leaves, or their destructors would terminate.
+        Abandon(std::current_exception());
+        for (std::thread& thread : m_threads) thread.join();
+        throw;
+    }
 }
 
 CopyPool::~CopyPool() {
@@ -103,15 +111,20 @@ void CopyPool::Run(std::size_t worker) {
     try {
         Copy(worker);
     } catch (...) {
-        // Rethrown on the caller's thread by Failures; the others stop, and
-        // none waits for folders that will not be made.
-        std::lock_guard<std::mutex> guard(m_lock);
-        if (!m_failure) m_failure = std::current_exception();
-        m_abandoned = true;
-        m_foldersReady = true;
-        m_changed.notify_all();
+        // Rethrown on the caller's thread by Failures.
+        Abandon(std::current_exception());
     }
     Finished();
+}
+
+// The other workers stop at their next file, and none waits for folders
+// that will not be made.
+void CopyPool::Abandon(std::exception_ptr failure) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_failure) m_failure = failure;
+    m_abandoned = true;
+    m_foldersReady = true;
+    m_changed.notify_all();
 }
 
 void CopyPool::Copy(std::size_t worker) {

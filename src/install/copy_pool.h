@@ -61,6 +61,7 @@ class CopyPool {
     // A worker's thread: Copy, and what it throws kept for the caller.
     void Run(std::size_t worker);
     void Copy(std::size_t worker);
+    void Abandon(std::exception_ptr failure);
     void MakeFolders();
     void Work(Item& item, WorkerFailures& failures, OpenFolders& open);
     void Finished();
