@@ -175,6 +175,26 @@ TEST(StartupDeathTest, AnUnhandledExceptionEndsWithABoxAndItsStatus) {
          "the disc is on fire"},
         {"anything else", [] { throw 42; }, "The cause is not known\\."},
     };
+    // A call queued for the GUI thread (as the space watch's reports are)
+    // goes out of the wizard's loop instead, to the start-up's handler;
+    // wxEntry calls it as this does.
+    {
+        TestMedium medium;
+        EXPECT_EXIT(
+            {
+                PrintingHook hook;
+                hook.Register();
+                WizardScript().Then([](wxWizard&) { throw std::bad_alloc(); }).Start();
+                try {
+                    RunOstrel();
+                } catch (...) {
+                    wxTheApp->OnUnhandledException();
+                }
+            },
+            testing::ExitedWithCode(70),
+            "box\\[An unexpected error has ended the setup program:\nThere is not enough "
+            "memory\\.\\|Ostrel Test Setup\\|0x204\\]");
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestMedium medium;
