@@ -8,6 +8,7 @@
 
 #include "app/failure_report.h"
 #include "app/translations.h"
+#include "app/unexpected_failure.h"
 #include "config/medium_config.h"
 #include "config/medium_names.h"
 #include "pages/message_box.h"
@@ -83,6 +84,7 @@ bool OstrelApp::OnInit() {
     const MediumConfigLoad load = LoadMediumConfig(medium, languages);
     if (load.refusal) Refuse(load.refusal);
     const MediumConfig& config = load.config;
+    m_caption = config.caption;
 
     wxInitAllImageHandlers();
     const wxBitmap picture(medium + MediumName::Picture, wxBITMAP_TYPE_JPEG);
@@ -114,6 +116,10 @@ bool OstrelApp::OnInit() {
     wxWakeUpIdle();
     return true;
 }
+
+bool OstrelApp::OnExceptionInMainLoop() { EndOnUnexpectedFailure(m_caption, kUnexpectedFailure); }
+
+void OstrelApp::OnUnhandledException() { EndOnUnexpectedFailure(m_caption, kUnexpectedFailure); }
 
 int OstrelApp::OnRun() {
     const int status = wxApp::OnRun();

@@ -13,10 +13,18 @@ class OstrelApp : public wxApp {
     // (cancelled, no space, not completed), 2 when files or menu entries
     // are missing (listed in the end box).
     int OnRun() override;
+    // An exception out of an event handler, on any thread's behalf (the
+    // copy's workers and the space watch hand theirs to this thread), or
+    // out of the start-up: a box and kUnexpectedFailure, never an abort.
+    bool OnExceptionInMainLoop() override;
+    void OnUnhandledException() override;
 
     static constexpr int kNothingInstalled = 1;
     static constexpr int kInstalledWithFailures = 2;
+    // EX_SOFTWARE of sysexits.h; 255 stays the unusable config.xml's.
+    static constexpr int kUnexpectedFailure = 70;
 
   private:
     int m_exitStatus = 0;
+    wxString m_caption;  // the medium's Caption, once it is known
 };

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "config/config_bounds.h"
 #include "config/config_diagnostic.h"
 
 // Everything ostrel-check found about one medium, in the order it is told.
@@ -18,6 +19,7 @@ struct CheckReport {
         NoGrammar,        // no DTD and no XML Schema declared
         NonLocalGrammar,  // a grammar or entity named by a network location
         Invalid,          // the parser reported errors
+        TooLarge,         // past a bound on what config.xml may cost (see configBound)
         ValueRefused,     // AppName or ShortcutPath would escape its folder
     };
 
@@ -61,6 +63,7 @@ struct CheckReport {
     wxString folder;
 
     ConfigVerdict config = ConfigVerdict::Usable;
+    ConfigBound configBound = ConfigBound::None;  // for TooLarge
     wxString configDetail;  // why the parse itself failed, when the library threw
     // The parser's messages; files inside the medium named relative to it.
     std::vector<ConfigDiagnostic> diagnostics;

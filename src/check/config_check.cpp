@@ -40,6 +40,8 @@ Verdict VerdictOf(ConfigRefusal::Why why) {
             return Verdict::NonLocalGrammar;
         case ConfigRefusal::Why::ValueRefused:
             return Verdict::ValueRefused;
+        case ConfigRefusal::Why::TooLarge:
+            return Verdict::TooLarge;
         case ConfigRefusal::Why::LibraryNotStarted:
         case ConfigRefusal::Why::Invalid:
         case ConfigRefusal::Why::Exception:
@@ -112,6 +114,7 @@ void CheckConfig(const wxString& folder, CheckReport& report) {
     // Every reader's value: a medium some reader's wizard refuses is refused.
     const ConfigRefusal refusal = JudgeConfig(loader, outcome, EveryReader(loader));
     report.config = VerdictOf(refusal.why);
+    report.configBound = refusal.bound;
     if (refusal.why == ConfigRefusal::Why::Exception) {
         report.configDetail = refusal.caption + ": " + refusal.text;
     }

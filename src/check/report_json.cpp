@@ -35,6 +35,9 @@ json Config(const CheckReport& report) {
     for (const CheckReport::ValueProblem& u : report.unusableValues) unusable.push_back(Problem(u));
     json config = {{"usable", report.WizardStarts()},
                    {"verdict", ConfigVerdictName(report.config)},
+                   {"bound", report.config == CheckReport::ConfigVerdict::TooLarge
+                                 ? json(ConfigBoundName(report.configBound))
+                                 : json(nullptr)},
                    {"diagnostics", diagnostics},
                    {"refused_values", refused},
                    {"unusable_values", unusable}};

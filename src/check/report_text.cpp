@@ -24,6 +24,33 @@ wxString Location(const ConfigDiagnostic& d) {
                             static_cast<unsigned long long>(d.column));
 }
 
+// The rule a document that is too large breaks, with its figure.
+wxString BoundRule(ConfigBound bound) {
+    switch (bound) {
+        case ConfigBound::FileSize:
+            return wxString::Format(
+                "config.xml and each grammar or entity file it names may "
+                "have at most %zu bytes (%zu MiB)",
+                ConfigLimit::kFileBytes, ConfigLimit::kFileBytes >> 20);
+        case ConfigBound::Depth:
+            return wxString::Format("elements may nest at most %zu deep", ConfigLimit::kDepth);
+        case ConfigBound::Text:
+            return wxString::Format(
+                "the elements may hold at most %zu characters of text, and "
+                "%zu of whitespace between them, entities expanded",
+                ConfigLimit::kTextCharacters, ConfigLimit::kFileBytes);
+        case ConfigBound::EntityExpansions:
+            return wxString::Format("at most %zu entity references may be expanded",
+                                    ConfigLimit::kEntityExpansions);
+        case ConfigBound::Memory:
+            return wxString::Format("parsing may take at most %zu bytes (%zu MiB) of memory",
+                                    ConfigLimit::kMemoryBytes, ConfigLimit::kMemoryBytes >> 20);
+        case ConfigBound::None:
+            break;
+    }
+    return wxString();
+}
+
 // How a refused config.xml is explained beyond the parser's own messages.
 wxString RefusalText(const Report& report) {
     switch (report.config) {
@@ -48,6 +75,10 @@ wxString RefusalText(const Report& report) {
         case Report::ConfigVerdict::ValueRefused:
             return "config.xml: error: a value would put files or menu entries outside their "
                    "folders; the wizard refuses the file";
+        case Report::ConfigVerdict::TooLarge:
+            return "config.xml: error: too large for the wizard (" +
+                   wxString(ConfigBoundName(report.configBound)) +
+                   "): " + BoundRule(report.configBound) + "; the wizard refuses the file";
     }
     return wxString();
 }
@@ -77,6 +108,8 @@ const char* ConfigVerdictName(Report::ConfigVerdict verdict) {
             return "invalid";
         case Report::ConfigVerdict::ValueRefused:
             return "value refused";
+        case Report::ConfigVerdict::TooLarge:
+            return "too large";
     }
     return "invalid";
 }

@@ -1,10 +1,10 @@
 #include "config/config_loader.h"
 
-#include <wx/filename.h>
-
+#include <new>
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/sax/SAXException.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLException.hpp>
@@ -15,17 +15,13 @@
 #include "config/bounded_dom_parser.h"
 #include "config/config_error_reporter.h"
 #include "config/local_entity_resolver.h"
+#include "config/parse_budget.h"
 #include "config/xml_text.h"
+#include "platform/file_facts.h"
 
 using namespace xercesc;
 
 namespace {
-
-// Far more than a real config.xml has; a document beyond any of them is
-// refused with a fatal error, at once.
-constexpr XMLSize_t kEntityExpansionLimit = 1000;
-constexpr XMLSize_t kMaxDepth = 1000;
-constexpr XMLSize_t kMaxText = 8 * 1024 * 1024;  // characters
 
 bool DeclaresSchema(const DOMElement& root) {
     return root.hasAttributeNS(SchemaSymbols::fgURI_XSI, SchemaSymbols::fgXSI_SCHEMALOCATION) ||
@@ -38,10 +34,13 @@ bool DeclaresSchema(const DOMElement& root) {
 struct ConfigLoader::Parts {
     ConfigDiagnosticSink sink;
     ConfigErrorReporter reporter{sink};
-    LocalEntityResolver resolver{sink};
+    LocalEntityResolver resolver{sink, ConfigLimit::kFileBytes};
     SecurityManager security;
+    ParseBudget budget{ConfigLimit::kMemoryBytes};
     // Declared last so that it goes first: it refers to all of the above.
-    BoundedDomParser parser{sink, kMaxDepth, kMaxText};
+    // Whitespace a file within its bound holds always fits the bound on it.
+    BoundedDomParser parser{sink, ConfigLimit::kDepth, ConfigLimit::kTextCharacters,
+                            ConfigLimit::kFileBytes, &budget};
 };
 
 ConfigLoader::ConfigLoader() : m_parts(std::make_unique<Parts>()) {
@@ -58,7 +57,7 @@ ConfigLoader::ConfigLoader() : m_parts(std::make_unique<Parts>()) {
     parser.setIncludeIgnorableWhitespace(false);
     parser.setErrorHandler(&m_parts->reporter);
     parser.setXMLEntityResolver(&m_parts->resolver);
-    m_parts->security.setEntityExpansionLimit(kEntityExpansionLimit);
+    m_parts->security.setEntityExpansionLimit(ConfigLimit::kEntityExpansions);
     parser.setSecurityManager(&m_parts->security);
 }
 
@@ -69,26 +68,79 @@ ConfigLoader::Outcome ConfigLoader::Load(const wxString& configPath,
     m_parts->sink = sink;
     m_exceptionCaption.clear();
     m_exceptionText.clear();
+    m_broken = ConfigBound::None;
 
     // Opening a FIFO would block for ever; a missing file gets a line of
-    // its own rather than the library's.
-    if (!wxFileName::FileExists(configPath)) {
+    // its own rather than the library's. A huge one is refused before a
+    // byte of it is read.
+    const FileFacts facts = LookAtFile(configPath);
+    if (facts.kind != FileFacts::Kind::Regular) {
         if (sink) {
             sink({ConfigDiagnostic::Severity::FatalError, configPath, 0, 0,
-                  wxFileName::Exists(configPath) ? "not a regular file" : "no such file"});
+                  facts.kind == FileFacts::Kind::Missing ? "no such file" : "not a regular file"});
         }
         return Outcome::NotARegularFile;
     }
+    if (facts.size > ConfigLimit::kFileBytes) {
+        if (sink) {
+            sink({ConfigDiagnostic::Severity::FatalError, configPath, 0, 0,
+                  wxString::Format("the file is %llu bytes, more than the %zu bytes config.xml "
+                                   "may have",
+                                   static_cast<unsigned long long>(facts.size),
+                                   ConfigLimit::kFileBytes)});
+        }
+        m_broken = ConfigBound::FileSize;
+        return Outcome::TooLarge;
+    }
+
+    const Outcome outcome = Parse(configPath);
+    if (outcome != Outcome::Loaded) return outcome;
+    if (!m_parts->reporter.HasErrors()) return Outcome::Loaded;
+    if (m_parts->parser.Broken() != ConfigBound::None) {
+        m_broken = m_parts->parser.Broken();
+        return Outcome::TooLarge;
+    }
+    const DOMDocument* document = Document();
+    const DOMElement* root = document ? document->getDocumentElement() : nullptr;
+    if (root && !document->getDoctype() && !DeclaresSchema(*root)) return Outcome::NoGrammar;
+    return Outcome::Invalid;
+}
+
+ConfigLoader::Outcome ConfigLoader::Parse(const wxString& configPath) {
+    // Disarmed again on every way out, so that lookups never hit it.
+    struct Armed {
+        ParseBudget& budget;
+        explicit Armed(ParseBudget& b) : budget(b) { budget.Arm(); }
+        ~Armed() { budget.Disarm(); }
+    } armed(m_parts->budget);
 
     try {
         const XmlText systemId(configPath);
         m_parts->parser.parse(systemId.get());
     } catch (const LocalEntityResolver::RefusedLocation& refused) {
-        return refused.why == LocalEntityResolver::RefusedLocation::Why::NotLocal
-                   ? Outcome::NotLocal
-                   : Outcome::NotARegularFile;
-    } catch (const BoundedDomParser::LimitExceeded&) {
-        return Outcome::Invalid;
+        switch (refused.why) {
+            case LocalEntityResolver::RefusedLocation::Why::NotLocal:
+                return Outcome::NotLocal;
+            case LocalEntityResolver::RefusedLocation::Why::TooLarge:
+                m_broken = ConfigBound::FileSize;
+                return Outcome::TooLarge;
+            case LocalEntityResolver::RefusedLocation::Why::NotARegularFile:
+                break;
+        }
+        return Outcome::NotARegularFile;
+    } catch (const BoundedDomParser::LimitExceeded& exceeded) {
+        m_broken = exceeded.bound;
+        return Outcome::TooLarge;
+    } catch (const OutOfMemoryException&) {
+        if (!m_parts->budget.Exceeded()) throw std::bad_alloc();
+        m_parts->parser.Report(
+            ConfigBound::Memory,
+            wxString::Format("parsing needs more than the %zu bytes of memory the wizard allows "
+                             "(entities expanded again and again, or attributes or elements by "
+                             "the million)",
+                             ConfigLimit::kMemoryBytes));
+        m_broken = ConfigBound::Memory;
+        return Outcome::TooLarge;
     } catch (const XMLException& e) {
         m_exceptionCaption = "XMLException";
         m_exceptionText = FromXml(e.getMessage());
@@ -104,12 +156,7 @@ ConfigLoader::Outcome ConfigLoader::Load(const wxString& configPath,
     } catch (...) {
         return Outcome::Exception;
     }
-
-    if (!m_parts->reporter.HasErrors()) return Outcome::Loaded;
-    const DOMDocument* document = Document();
-    const DOMElement* root = document ? document->getDocumentElement() : nullptr;
-    if (root && !document->getDoctype() && !DeclaresSchema(*root)) return Outcome::NoGrammar;
-    return Outcome::Invalid;
+    return Outcome::Loaded;
 }
 
 const DOMDocument* ConfigLoader::Document() const { return m_parts->parser.getDocument(); }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <xercesc/util/XercesDefs.hpp>
 
+#include "config/config_bounds.h"
 #include "config/config_diagnostic.h"
 
 XERCES_CPP_NAMESPACE_BEGIN
@@ -30,6 +31,7 @@ class ConfigLoader {
         NoGrammar,        // neither a DOCTYPE nor a schema location
         NotLocal,         // a grammar or entity location not on this machine
         Invalid,          // errors or fatal errors, all given to the sink
+        TooLarge,         // past one of the bounds (see Broken), refused at once
         Exception,        // the library threw: see ExceptionCaption/Text
     };
 
@@ -43,6 +45,9 @@ class ConfigLoader {
     // error and fatal error as it is found.
     Outcome Load(const wxString& configPath, const ConfigDiagnosticSink& sink);
 
+    // For TooLarge: which bound the document went past.
+    ConfigBound Broken() const { return m_broken; }
+
     // The kind of exception ("XMLException", "DOMException",
     // "SAXException", or "" for any other) and its text.
     const wxString& ExceptionCaption() const { return m_exceptionCaption; }
@@ -52,8 +57,12 @@ class ConfigLoader {
     const xercesc::DOMDocument* Document() const;
 
   private:
+    // The parse itself, its exceptions turned into an outcome.
+    Outcome Parse(const wxString& configPath);
+
     struct Parts;
     std::unique_ptr<Parts> m_parts;
+    ConfigBound m_broken = ConfigBound::None;
     wxString m_exceptionCaption;
     wxString m_exceptionText;
 };

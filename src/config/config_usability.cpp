@@ -23,6 +23,8 @@ ConfigRefusal::Why WhyOf(ConfigLoader::Outcome outcome) {
             return ConfigRefusal::Why::NotLocal;
         case ConfigLoader::Outcome::Invalid:
             return ConfigRefusal::Why::Invalid;
+        case ConfigLoader::Outcome::TooLarge:
+            return ConfigRefusal::Why::TooLarge;
         case ConfigLoader::Outcome::Exception:
             break;
     }
@@ -65,6 +67,7 @@ ConfigRefusal JudgeConfig(const ConfigLoader& loader, ConfigLoader::Outcome outc
                           const std::vector<std::vector<wxString>>& readers) {
     ConfigRefusal refusal;
     refusal.why = WhyOf(outcome);
+    refusal.bound = loader.Broken();
     if (refusal.why == ConfigRefusal::Why::Exception) {
         if (loader.ExceptionCaption().empty()) {
             refusal.caption = wxTRANSLATE("Unexpected Exception");

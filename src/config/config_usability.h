@@ -25,12 +25,14 @@ struct ConfigRefusal {
         NotARegularFile,    // config.xml missing, or it or a file it names is not a regular file
         NoGrammar,          // neither a DOCTYPE nor a schema location
         NotLocal,           // a grammar or entity named by a network location
-        Invalid,            // the parser reported errors, or a bound was passed
+        Invalid,            // the parser reported errors
+        TooLarge,           // past a bound on what the file may cost (see `bound`)
         Exception,          // the library threw while parsing
         ValueRefused,       // AppName or ShortcutPath refused (see `values`)
     };
 
     Why why = Why::None;
+    ConfigBound bound = ConfigBound::None;  // for TooLarge
     // For LibraryNotStarted and Exception: the kind of exception
     // ("XMLException", "DOMException", "SAXException", "Unexpected
     // Exception") and the library's words, a box of their own in the wizard.

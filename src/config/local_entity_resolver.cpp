@@ -8,6 +8,7 @@
 #include <xercesc/util/XMLURL.hpp>
 
 #include "config/xml_text.h"
+#include "platform/file_facts.h"
 
 using namespace xercesc;
 
@@ -81,7 +82,8 @@ wxString LocalPathOfLocation(const wxString& location, const wxString& base) {
     return wxFileName(baseFile).GetPathWithSep() + location;
 }
 
-LocalEntityResolver::LocalEntityResolver(const ConfigDiagnosticSink& sink) : m_sink(sink) {}
+LocalEntityResolver::LocalEntityResolver(const ConfigDiagnosticSink& sink, std::size_t maxFileBytes)
+    : m_sink(sink), m_maxFileBytes(maxFileBytes) {}
 
 InputSource* LocalEntityResolver::resolveEntity(XMLResourceIdentifier* identifier) {
     const wxString location = FromXml(identifier->getSystemId());
@@ -89,24 +91,34 @@ InputSource* LocalEntityResolver::resolveEntity(XMLResourceIdentifier* identifie
     if (location.empty()) return nullptr;
 
     const wxString path = LocalPathOfLocation(location, FromXml(identifier->getBaseURI()));
-    if (path.empty()) Refuse(RefusedLocation::Why::NotLocal, location, *identifier);
+    if (path.empty()) {
+        Refuse(RefusedLocation::Why::NotLocal,
+               wxString::Format("refused to load '%s': grammars and entities must be local files",
+                                location),
+               *identifier);
+    }
     // A missing file is left to the parser, which reports it as usual.
-    if (wxFileName::Exists(path) && !wxFileName::FileExists(path)) {
-        Refuse(RefusedLocation::Why::NotARegularFile, path, *identifier);
+    const FileFacts facts = LookAtFile(path);
+    if (facts.kind == FileFacts::Kind::Folder || facts.kind == FileFacts::Kind::Other) {
+        Refuse(RefusedLocation::Why::NotARegularFile,
+               wxString::Format("refused to load '%s': it is not a regular file", path),
+               *identifier);
+    }
+    if (facts.kind == FileFacts::Kind::Regular && facts.size > m_maxFileBytes) {
+        Refuse(RefusedLocation::Why::TooLarge,
+               wxString::Format("refused to load '%s': it is %llu bytes, more than the %zu "
+                                "bytes a grammar or entity may have",
+                                path, static_cast<unsigned long long>(facts.size), m_maxFileBytes),
+               *identifier);
     }
     const XmlText systemId(path);
     return new LocalFileInputSource(systemId.get());
 }
 
-void LocalEntityResolver::Refuse(RefusedLocation::Why why, const wxString& location,
+void LocalEntityResolver::Refuse(RefusedLocation::Why why, const wxString& message,
                                  const XMLResourceIdentifier& identifier) const {
     if (m_sink) {
         const Locator* at = identifier.getLocator();
-        const wxString message =
-            why == RefusedLocation::Why::NotLocal
-                ? wxString::Format(
-                      "refused to load '%s': grammars and entities must be local files", location)
-                : wxString::Format("refused to load '%s': it is not a regular file", location);
         m_sink({ConfigDiagnostic::Severity::FatalError,
                 at ? FromXml(at->getSystemId()) : FromXml(identifier.getBaseURI()),
                 at ? at->getLineNumber() : 0, at ? at->getColumnNumber() : 0, message});

@@ -73,7 +73,15 @@ CopyPool::CopyPool(const FileList& files, TreeCopy& tree, int workers, CopyGate&
     m_failures.resize(threads);
     m_running = threads;
     m_threads.reserve(threads);
-    for (std::size_t w = 0; w < threads; ++w) m_threads.emplace_back(&CopyPool::Run, this, w);
+    try {
+        for (std::size_t w = 0; w < threads; ++w) m_threads.emplace_back(&CopyPool::Run, this, w);
+    } catch (...) {
+        // A thread the system would not start: those that did end before
+        // the exception leaves, or their destructors would terminate.
+        Abandon(std::current_exception());
+        for (std::thread& thread : m_threads) thread.join();
+        throw;
+    }
 }
 
 CopyPool::~CopyPool() {
@@ -86,6 +94,10 @@ bool CopyPool::WaitFor(std::chrono::milliseconds timeout) {
 }
 
 std::vector<std::pair<std::size_t, Error>> CopyPool::Failures() {
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_failure) std::rethrow_exception(m_failure);
+    }
     WorkerFailures all;
     for (WorkerFailures& failures : m_failures) {
         all.insert(all.end(), failures.begin(), failures.end());
@@ -96,6 +108,26 @@ std::vector<std::pair<std::size_t, Error>> CopyPool::Failures() {
 }
 
 void CopyPool::Run(std::size_t worker) {
+    try {
+        Copy(worker);
+    } catch (...) {
+        // Rethrown on the caller's thread by Failures.
+        Abandon(std::current_exception());
+    }
+    Finished();
+}
+
+// The other workers stop at their next file, and none waits for folders
+// that will not be made.
+void CopyPool::Abandon(std::exception_ptr failure) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_failure) m_failure = failure;
+    m_abandoned = true;
+    m_foldersReady = true;
+    m_changed.notify_all();
+}
+
+void CopyPool::Copy(std::size_t worker) {
     if (worker == 0) {
         MakeFolders();
     } else {
@@ -118,7 +150,6 @@ void CopyPool::Run(std::size_t worker) {
             }
         }
     }
-    Finished();
 }
 
 // Parents come before their children in the list, so each folder's parent
@@ -148,7 +179,7 @@ void CopyPool::MakeFolders() {
 void CopyPool::Work(Item& item, WorkerFailures& failures, OpenFolders& open) {
     const Error folderError = m_folderErrors[item.folder];
     for (;;) {
-        if (!m_gate.Pass()) break;
+        if (m_abandoned.load(std::memory_order_relaxed) || !m_gate.Pass()) break;
         const std::size_t position = item.next.fetch_add(1, std::memory_order_relaxed);
         if (position >= item.end) break;
         const std::size_t i = FileAt(position);

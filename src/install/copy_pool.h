@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -43,6 +44,8 @@ class CopyPool {
     // Files finished so far, copied or failed.
     int Done() const { return static_cast<int>(m_done.load(std::memory_order_relaxed)); }
     // After WaitFor returned true: every file that failed, in listing order.
+    // What a worker threw (say, std::bad_alloc) is thrown here instead, on
+    // the caller's thread; the other workers stopped at their next file.
     std::vector<std::pair<std::size_t, Error>> Failures();
 
   private:
@@ -55,7 +58,10 @@ class CopyPool {
     using WorkerFailures = std::vector<std::pair<std::size_t, Error>>;
     class OpenFolders;
 
+    // A worker's thread: Copy, and what it throws kept for the caller.
     void Run(std::size_t worker);
+    void Copy(std::size_t worker);
+    void Abandon(std::exception_ptr failure);
     void MakeFolders();
     void Work(Item& item, WorkerFailures& failures, OpenFolders& open);
     void Finished();
@@ -77,6 +83,8 @@ class CopyPool {
     std::mutex m_lock;
     std::condition_variable m_changed;
     bool m_foldersReady = false;
+    std::exception_ptr m_failure;
+    std::atomic<bool> m_abandoned{false};
     std::size_t m_running = 0;
     std::vector<std::thread> m_threads;
 };

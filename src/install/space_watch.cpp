@@ -18,6 +18,7 @@ SpaceWatch::~SpaceWatch() {
 void SpaceWatch::Ask(const wxString& destination) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_failure) std::rethrow_exception(m_failure);
         m_question = destination;
     }
     m_changed.notify_all();
@@ -25,11 +26,25 @@ void SpaceWatch::Ask(const wxString& destination) {
 
 const MediumSize& SpaceWatch::Medium() {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_changed.wait(lock, [this] { return m_medium != nullptr; });
+    m_changed.wait(lock, [this] { return m_medium != nullptr || m_failure; });
+    if (m_failure) std::rethrow_exception(m_failure);
     return *m_medium;
 }
 
 void SpaceWatch::Run() {
+    try {
+        Measure();
+    } catch (...) {
+        // Rethrown on the caller's thread at its next question.
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_failure = std::current_exception();
+        }
+        m_changed.notify_all();
+    }
+}
+
+void SpaceWatch::Measure() {
     auto medium = std::make_unique<MediumSize>(m_plan.source, ListingReport{}, &m_stop);
     {
         std::lock_guard<std::mutex> lock(m_mutex);

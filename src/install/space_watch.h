@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -17,7 +18,9 @@
 // Measures the medium once, on a thread of its own, then the figures of
 // each destination asked for, the latest question first (one asked while
 // another is answered replaces any still waiting): a slow medium or volume
-// never holds up the caller. `report` is called on that thread.
+// never holds up the caller. `report` is called on that thread. What the
+// thread throws (say, std::bad_alloc) ends it, and Ask and Medium throw it
+// on the caller's thread.
 class SpaceWatch {
   public:
     using Report = std::function<void(const SpaceFigures&)>;
@@ -37,6 +40,7 @@ class SpaceWatch {
 
   private:
     void Run();
+    void Measure();
 
     const InstallPlan m_plan;
     const Report m_report;
@@ -44,6 +48,7 @@ class SpaceWatch {
     std::condition_variable m_changed;
     std::optional<wxString> m_question;
     std::unique_ptr<MediumSize> m_medium;
+    std::exception_ptr m_failure;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };

@@ -4,3 +4,5 @@
 
 // _Exit runs no exit handlers and no static destructors on any system.
 void QuickExitFailure() { std::_Exit(-1); }
+
+void QuickExit(int status) { std::_Exit(status); }

@@ -12,10 +12,14 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 from pathlib import Path
 
 import pytest
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "shared"))
+from config_bombs import write_bomb  # noqa: E402
 
 DATA = Path(os.environ.get("OSTREL_TEST_DATA", Path(__file__).parents[1] / "data")) / "check"
 BIN = os.environ.get("OSTREL_CHECK_BIN", "ostrel-check")
@@ -234,6 +238,61 @@ def test_grammar_at_a_network_address_is_refused_without_waiting(tmp_path):
     done = check(root)
     assert done.returncode == 1
     assert re.search(r"^config\.xml: error: .*", done.stdout, re.M)
+
+
+MIB = 1 << 20
+BOMBS = [
+    # kind, bytes of filling, the bound the wizard says it breaks (None: it loads)
+    ("attribute", 64 * MIB, "file size"),
+    ("attribute", 4 * MIB - 4096, None),
+    ("comment", 64 * MIB, "file size"),
+    ("comment", 4 * MIB - 4096, None),
+    ("processing instruction", 64 * MIB, "file size"),
+    ("processing instruction", 4 * MIB - 4096, None),
+    ("text", 2 * MIB, "element text"),
+    ("entity in attribute", MIB, "parser memory"),
+    ("default attribute", MIB, "parser memory"),
+    ("elements", 400000, "parser memory"),
+]
+
+# Runs the checker from a small parent of its own: a child's peak memory
+# counts what it had before exec, and this test process holds more.
+PEAK = """import resource, subprocess, sys
+done = subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+print(done.returncode, resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)
+"""
+
+
+@pytest.mark.parametrize("kind, size, bound", BOMBS,
+                         ids=[f"{k} of {s // 1024} KiB" for k, s, _ in BOMBS])
+def test_config_bombs_are_refused_naming_their_bound_or_load_within_it(tmp_path, kind, size,
+                                                                     bound):
+    root = make_medium(tmp_path)
+    write_bomb(root / "config.xml", kind, size)
+    status = 1 if bound else 0
+    done = check(root)
+    assert done.returncode == status, done.stdout
+    if bound:
+        assert re.search(rf"^config\.xml: error: too large for the wizard \({bound}\): .+; the "
+                         r"wizard refuses the file$", done.stdout, re.M), done.stdout
+    _, report = check_json(root)
+    assert (report["config"]["verdict"], report["config"]["bound"]) == (
+        ("too large", bound) if bound else ("usable", None))
+
+    # About 10 bytes a byte of an attribute value, before: 64 MiB of one
+    # took 650 MB. Now literal content is bounded by the file's size and
+    # what an entity or a default multiplies by the parser's memory (48 MiB).
+    if WINDOWS:
+        return  # Wine's own memory would be measured
+    if os.environ.get("ASAN_OPTIONS"):
+        pytest.skip("AddressSanitizer's shadow memory and quarantine multiply the peak")
+    measured = subprocess.run([sys.executable, "-c", PEAK, BIN, str(root)], capture_output=True,
+                              text=True, timeout=120, check=True).stdout.split()
+    assert int(measured[0]) == status
+    peak_mb = int(measured[1]) / 1024
+    print(f"{kind}, {size} bytes: peak {peak_mb:.1f} MB")
+    assert peak_mb < 150, f"ostrel-check took {peak_mb:.0f} MB"
+    (root / "config.xml").unlink()
 
 
 def test_missing_config_is_refused(tmp_path):

@@ -4,10 +4,15 @@ neither the command line nor the kind of grammar changes the wizard."""
 import os
 import socket
 import subprocess
+import sys
+from pathlib import Path
 
 import pytest
 
 from conftest import CAPTION
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "shared"))
+from config_bombs import write_bomb  # noqa: E402
 
 
 class SilentServer:
@@ -63,6 +68,10 @@ def _deep(m, server):
         "<Caption>", "<Deep>" * depth + "</Deep>" * depth + "<Caption>"))
 
 
+def _bomb_of(kind, size):
+    return lambda m, server: write_bomb(m / "config.xml", kind, size)
+
+
 def _fifo(m, server):
     (m / "config.xml").unlink()
     os.mkfifo(m / "config.xml")
@@ -75,6 +84,12 @@ FAULTS = {
     "config.xml is a FIFO": _fifo,
     "entity expansion bomb": _bomb,
     "elements nested 100,000 deep": _deep,
+    # 2.7 GB before, for 256 MiB; refused now before a byte is read.
+    "a 64 MiB attribute": _bomb_of("attribute", 64 << 20),
+    "a 64 MiB comment": _bomb_of("comment", 64 << 20),
+    "2 MiB of licence text": _bomb_of("text", 2 << 20),
+    # 10 GB before: refused at the parser's memory bound.
+    "an entity expanded 1000 times in an attribute": _bomb_of("entity in attribute", 1 << 20),
     "AppName leaving the destination": _values_replaced(">Probe App<", ">../../x<"),
     "empty AppName": _values_replaced(">Probe App<", "><"),
     "ShortcutPath leaving the menu": _values_replaced(">Probe Vendor/Tools<", ">../../../tmp/x<"),

@@ -1,6 +1,11 @@
 #include <wx/app.h>
 #include <wx/filename.h>
 
+#include <functional>
+#include <new>
+#include <stdexcept>
+#include <string>
+
 #include "gui_harness.h"
 #include "pages/ostrel_license.h"
 
@@ -143,4 +148,87 @@ TEST(StartupDeathTest, UnusableConfigShowsTheRefusalBoxAndEndsWithMinusOne) {
         testing::ExitedWithCode(255),
         "box\\[Problem encountered loading config\\.xml\nApplication will now exit\\.\\|Error\\|"
         "0x205\\]");
+}
+
+// An exception nothing handles, out of an event handler as the toolkit
+// delivers a click (the copy's workers and the space watch hand theirs to
+// this thread, where they leave the page's handler): one box that says why,
+// captioned with the Caption, and status 70, never an abort.
+TEST(StartupDeathTest, AnUnhandledExceptionEndsWithABoxAndItsStatus) {
+    class PrintingHook : public wxModalDialogHook {
+      protected:
+        int Enter(wxDialog* dialog) override {
+            if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
+                fprintf(stderr, "box[%s|%s|0x%lx]\n", box->GetMessage().utf8_str().data(),
+                        box->GetCaption().utf8_str().data(), box->GetMessageDialogStyle());
+            }
+            return dynamic_cast<wxWizard*>(dialog) ? wxID_NONE : wxID_OK;
+        }
+    };
+    const struct {
+        const char* name;
+        std::function<void()> fail;
+        const char* reason;
+    } cases[] = {
+        {"out of memory", [] { throw std::bad_alloc(); }, "There is not enough memory\\."},
+        {"a standard exception", [] { throw std::runtime_error("the disc is on fire"); },
+         "the disc is on fire"},
+        {"anything else", [] { throw 42; }, "The cause is not known\\."},
+    };
+    // A call queued for the GUI thread (as the space watch's reports are)
+    // goes out of the wizard's loop instead, to the start-up's handler;
+    // wxEntry calls it as this does.
+    {
+        TestMedium medium;
+        EXPECT_EXIT(
+            {
+                PrintingHook hook;
+                hook.Register();
+                WizardScript().Then([](wxWizard&) { throw std::bad_alloc(); }).Start();
+                try {
+                    RunOstrel();
+                } catch (...) {
+                    wxTheApp->OnUnhandledException();
+                }
+            },
+            testing::ExitedWithCode(70),
+            "box\\[An unexpected error has ended the setup program:\nThere is not enough "
+            "memory\\.\\|Ostrel Test Setup\\|0x204\\]");
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestMedium medium;
+        EXPECT_EXIT(
+            {
+                PrintingHook hook;
+                hook.Register();
+                WizardScript()
+                    .Then([&](wxWizard& wizard) {
+                        wizard.Bind(
+                            wxEVT_BUTTON, [&](wxCommandEvent&) { c.fail(); }, wxID_FORWARD);
+                        wxCommandEvent click(wxEVT_BUTTON, wxID_FORWARD);
+                        click.SetEventObject(WizardButton(wizard, wxID_FORWARD));
+                        WizardButton(wizard, wxID_FORWARD)->HandleWindowEvent(click);
+                    })
+                    .Start();
+                RunOstrel();
+            },
+            testing::ExitedWithCode(70),
+            std::string("box\\[An unexpected error has ended the setup program:\n") + c.reason +
+                "\\|Ostrel Test Setup\\|0x204\\]");
+    }
+    // Out of the start-up, before the Caption is known: the program's name.
+    EXPECT_EXIT(
+        {
+            PrintingHook hook;
+            hook.Register();
+            try {
+                throw std::bad_alloc();
+            } catch (...) {
+                wxTheApp->OnUnhandledException();
+            }
+        },
+        testing::ExitedWithCode(70),
+        "box\\[An unexpected error has ended the setup program:\nThere is not enough "
+        "memory\\.\\|Ostrel\\|0x204\\]");
 }

@@ -140,13 +140,16 @@ TEST(ConfigLoader, FilesThatWouldHangOrGrowWithoutBoundAreRefused) {
         const char* fixture;
         const char* fifo;  // made beside config.xml, or ""
         O outcome;
+        ConfigBound bound;
     } cases[] = {
-        {"config.xml is a FIFO", "", "config.xml", O::NotARegularFile},
-        {"config.xml is a folder", "", "", O::NotARegularFile},
-        {"an external entity is a FIFO", "entity_from_fifo.xml", "pipe", O::NotARegularFile},
-        {"entity expansion bomb", "entity_bomb.xml", "", O::Invalid},
-        {"elements nested 100,000 deep", "", "", O::Invalid},
-        {"a large entity referenced many times", "", "", O::Invalid},
+        {"config.xml is a FIFO", "", "config.xml", O::NotARegularFile, ConfigBound::None},
+        {"config.xml is a folder", "", "", O::NotARegularFile, ConfigBound::None},
+        {"an external entity is a FIFO", "entity_from_fifo.xml", "pipe", O::NotARegularFile,
+         ConfigBound::None},
+        {"entity expansion bomb", "entity_bomb.xml", "", O::TooLarge,
+         ConfigBound::EntityExpansions},
+        {"elements nested 100,000 deep", "", "", O::TooLarge, ConfigBound::Depth},
+        {"a large entity referenced many times", "", "", O::TooLarge, ConfigBound::Text},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -155,15 +158,16 @@ TEST(ConfigLoader, FilesThatWouldHangOrGrowWithoutBoundAreRefused) {
         if (*c.fifo) {
             ASSERT_EQ(mkfifo((folder / c.fifo).c_str(), 0644), 0);
         }
-        if (c.outcome == O::Invalid && !*c.fixture) {
+        if (c.outcome == O::TooLarge && !*c.fixture) {
             folder.Write("config.xml", c.name[0] == 'e' ? Nested(100000, "") : Blowup());
         }
-        if (!*c.fixture && !*c.fifo && c.outcome != O::Invalid) {
+        if (!*c.fixture && !*c.fifo && c.outcome != O::TooLarge) {
             fs::create_directory(folder / "config.xml");
         }
         ConfigLoader loader;
         const Loaded result = Load(loader, folder / "config.xml");
         EXPECT_EQ(result.outcome, c.outcome) << Describe(result.diagnostics);
+        EXPECT_EQ(loader.Broken(), c.bound);
         ASSERT_FALSE(result.diagnostics.empty());
         EXPECT_EQ(result.diagnostics.back().severity, ConfigDiagnostic::Severity::FatalError);
     }

@@ -88,7 +88,7 @@ TEST(MediumConfig, UnusableDocumentsAreRefusedWithTheirReason) {
     } cases[] = {
         {"no_grammar.xml", Why::NoGrammar},  {"breaks_grammar.xml", Why::Invalid},
         {"breaks_schema.xml", Why::Invalid}, {"not_well_formed.xml", Why::Invalid},
-        {"entity_bomb.xml", Why::Invalid},   {"", Why::NotARegularFile},
+        {"entity_bomb.xml", Why::TooLarge},  {"", Why::NotARegularFile},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(*c.fixture ? c.fixture : "missing config.xml");

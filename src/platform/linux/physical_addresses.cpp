@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <system_error>
 #include <thread>
@@ -112,20 +113,34 @@ void AskTheRest(int top, const FileList& files, Method method, std::size_t first
     const std::size_t count = files.Count() - first;
     const std::size_t threads = std::min<std::size_t>(
         {std::max(1u, std::thread::hardware_concurrency()), 4, count / kFilesPerThread + 1});
+    // What a helper throws (std::bad_alloc) is thrown on here, once every
+    // helper has ended: an exception out of a thread, or past a joinable
+    // one, would terminate the program.
+    std::vector<std::exception_ptr> failed(threads);
+    const auto helpRange = [&](std::size_t t, std::size_t from, std::size_t to) {
+        try {
+            askRange(from, to);
+        } catch (...) {
+            failed[t] = std::current_exception();
+        }
+    };
     std::vector<std::thread> helpers;
     std::size_t asked = threads;  // the ranges from here on are this thread's
     for (std::size_t t = 1; t < threads; ++t) {
         try {
-            helpers.emplace_back(askRange, first + count * t / threads,
+            helpers.emplace_back(helpRange, t, first + count * t / threads,
                                  first + count * (t + 1) / threads);
         } catch (const std::system_error&) {
             asked = t;  // no thread to be had: the rest here
             break;
         }
     }
-    askRange(first, first + count / threads);
-    askRange(first + count * asked / threads, first + count);
+    helpRange(0, first, first + count / threads);
+    if (!failed[0]) helpRange(0, first + count * asked / threads, first + count);
     for (std::thread& helper : helpers) helper.join();
+    for (const std::exception_ptr& failure : failed) {
+        if (failure) std::rethrow_exception(failure);
+    }
 }
 
 }  // namespace
