@@ -59,4 +59,7 @@ inline constexpr const char* CannotRead = wxTRANSLATE("The file '%s' cannot be r
 inline constexpr const char* TryAgain = wxTRANSLATE("Try Again");
 inline constexpr const char* SkipFile = wxTRANSLATE("Skip File");
 inline constexpr const char* CancelInstallation = wxTRANSLATE("Cancel Installation");
+// TRANSLATORS: the name of the uninstaller's menu entry; %s is the
+// application's name.
+inline constexpr const char* UninstallApp = wxTRANSLATE("Uninstall %s");
 }  // namespace Text
