@@ -8,6 +8,7 @@
 
 #include "app/failure_report.h"
 #include "app/translations.h"
+#include "app/uninstaller_label.h"
 #include "app/unexpected_failure.h"
 #include "config/medium_config.h"
 #include "config/medium_names.h"
@@ -99,6 +100,7 @@ bool OstrelApp::OnInit() {
     plan.appName = config.appName;
     plan.exePath = config.exePath;
     plan.shortcutPath = config.shortcutPath;
+    plan.uninstallerLabel = UninstallerLabel(config.appName);
     auto* location = new OstrelLocation(wizard, config.locationText, plan);
     wxWizardPageSimple::Chain(welcome, license);
     wxWizardPageSimple::Chain(license, location);

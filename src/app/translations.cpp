@@ -67,3 +67,17 @@ wxString SetUpTranslations(const std::vector<wxString>& candidates) {
     wxTranslations::Set(translations);
     return language;
 }
+
+std::vector<std::pair<wxString, wxString>> EveryTranslation(const char* text) {
+    std::vector<std::pair<wxString, wxString>> translations;
+    for (const wxString& language : CatalogueLanguages()) {
+        // A lookup of its own: the one the wizard answers with stays as set.
+        wxTranslations lookup;
+        lookup.SetLoader(new EmbeddedTranslationsLoader());
+        lookup.SetLanguage(language);
+        lookup.AddCatalog(kOwnDomain);
+        const wxString* translated = lookup.GetTranslatedString(text, kOwnDomain);
+        if (translated && !translated->empty()) translations.emplace_back(language, *translated);
+    }
+    return translations;
+}

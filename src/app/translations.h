@@ -2,6 +2,7 @@
 
 #include <wx/string.h>
 
+#include <utility>
 #include <vector>
 
 // The languages the program has catalogues for, canonical ("de", "zh_CN").
@@ -13,3 +14,7 @@ std::vector<wxString> CatalogueLanguages();
 // written. The C library's locale is not touched. Returns the language
 // chosen, or empty for English.
 wxString SetUpTranslations(const std::vector<wxString>& candidates);
+
+// `text`'s translation in every catalogue of Ostrel's that has one, by
+// language, whatever language the lookup answers in.
+std::vector<std::pair<wxString, wxString>> EveryTranslation(const char* text);

@@ -15,7 +15,9 @@ int CheckReport::ExitStatus() const {
         return 2;
     }
     for (const MediumFile& file : files) {
-        if (file.state != MediumFile::State::Fine) return 2;
+        if (file.state != MediumFile::State::Fine && file.state != MediumFile::State::Absent) {
+            return 2;
+        }
     }
     return 0;
 }

@@ -47,8 +47,10 @@ struct CheckReport {
             NotExecutable,  // a program without the permission to run
             NotJpeg,        // present, but the wizard's picture loader refuses it
             NotInstalled,   // present on the medium, but the copy leaves it out
+            Absent,         // an optional file the medium does not carry
+            NotPng,         // present, but not a PNG that a menu can show
         };
-        wxString role;  // "installer.jpg", "EXEPath", "Uninstall.exe"
+        wxString role;  // "installer.jpg", "EXEPath", "Uninstall.exe", "icon.png"
         wxString path;  // relative to the medium
         State state = State::Fine;
         wxString detail;

@@ -5,10 +5,12 @@
 #include <wx/log.h>
 #include <wx/tokenzr.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "check/autorun_check.h"
 #include "check/jpeg_check.h"
+#include "check/png_check.h"
 #include "config/medium_names.h"
 #include "platform/file_facts.h"
 
@@ -93,6 +95,16 @@ CheckReport::MediumFile CheckProgram(const wxString& role, const wxString& folde
     return file;
 }
 
+// The whole of a file; false when it cannot be read.
+static bool ReadWhole(const wxString& path, std::vector<unsigned char>& bytes) {
+    wxLogNull quiet;  // an unreadable file is the check's finding, not a log line
+    wxFFile in(path, "rb");
+    const wxFileOffset length = in.IsOpened() ? in.Length() : wxInvalidOffset;
+    if (length == wxInvalidOffset) return false;
+    bytes.resize(static_cast<std::size_t>(length));
+    return in.Read(bytes.data(), bytes.size()) == bytes.size();
+}
+
 CheckReport::MediumFile CheckPicture(const wxString& folder) {
     MediumFile file;
     file.role = MediumName::Picture;
@@ -101,14 +113,7 @@ CheckReport::MediumFile CheckPicture(const wxString& folder) {
     if (!IsRegular(file, facts)) return file;
 
     std::vector<unsigned char> bytes;
-    wxLogNull quiet;  // an unreadable file is this check's finding, not a log line
-    wxFFile in(folder + file.path, "rb");
-    wxFileOffset length = in.IsOpened() ? in.Length() : wxInvalidOffset;
-    if (length != wxInvalidOffset) {
-        bytes.resize(static_cast<std::size_t>(length));
-        if (in.Read(bytes.data(), bytes.size()) != bytes.size()) length = wxInvalidOffset;
-    }
-    if (length == wxInvalidOffset) {
+    if (!ReadWhole(folder + file.path, bytes)) {
         return WithState(file, MediumFile::State::NotJpeg, "it cannot be read");
     }
 
@@ -118,9 +123,32 @@ CheckReport::MediumFile CheckPicture(const wxString& folder) {
     return file;
 }
 
+CheckReport::MediumFile CheckIcon(const wxString& folder) {
+    MediumFile file;
+    file.role = MediumName::Icon;
+    file.path = MediumName::Icon;
+    const FileFacts facts = LookAtFile(folder + file.path);
+    if (facts.kind == FileFacts::Kind::Missing) {
+        return WithState(file, MediumFile::State::Absent, "the menu entries show no icon");
+    }
+    if (!IsRegular(file, facts)) return file;
+    std::vector<unsigned char> bytes;
+    if (!ReadWhole(folder + file.path, bytes)) {
+        return WithState(file, MediumFile::State::NotPng, "it cannot be read");
+    }
+    const PngCheck png = CheckPng(bytes.data(), bytes.size());
+    if (!png.readable) return WithState(file, MediumFile::State::NotPng, png.problem);
+    file.detail = wxString::Format("a PNG of %d x %d pixels", png.width, png.height);
+    // Menus draw icons square, from 16 to 256 pixels.
+    if (png.width != png.height) file.detail += ", not square: menus squeeze it";
+    if (std::min(png.width, png.height) < 48) file.detail += ", small: menus blur it";
+    return file;
+}
+
 void CheckMedium(const wxString& folder, const wxString& exePath, CheckReport& report) {
     const MediumListing listing = ListMedium(folder);
     report.files.push_back(CheckPicture(folder));
+    report.files.push_back(CheckIcon(folder));
     if (!exePath.empty()) report.files.push_back(CheckProgram("EXEPath", folder, exePath, listing));
     report.files.push_back(
         CheckProgram(MediumName::Uninstaller, folder, MediumName::Uninstaller, listing));

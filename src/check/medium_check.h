@@ -17,3 +17,6 @@ CheckReport::MediumFile CheckProgram(const wxString& role, const wxString& folde
 
 // The side picture, as the wizard's loader would take it.
 CheckReport::MediumFile CheckPicture(const wxString& folder);
+
+// The menu entries' icon, optional: a PNG a menu can show, and its size.
+CheckReport::MediumFile CheckIcon(const wxString& folder);

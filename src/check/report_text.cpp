@@ -128,6 +128,10 @@ const char* MediumStateName(State state) {
             return "not a loadable JPEG";
         case State::NotInstalled:
             return "not installed";
+        case State::Absent:
+            return "absent";
+        case State::NotPng:
+            return "not a readable PNG";
     }
     return "missing";
 }
@@ -182,7 +186,8 @@ wxString ReportText(const Report& report) {
         wxString name = file.role;
         if (file.path != file.role) name += " " + VisibleText(file.path);
         out += "  " + Padded(name + ":", 16) + MediumStateName(file.state);
-        if (!file.detail.empty()) out += (file.state == State::Fine ? ", " : ": ") + file.detail;
+        const bool fine = file.state == State::Fine || file.state == State::Absent;
+        if (!file.detail.empty()) out += (fine ? ", " : ": ") + file.detail;
         out += "\n";
     }
 

@@ -2,6 +2,8 @@
 
 #include <wx/string.h>
 
+#include "platform/shortcut.h"
+
 // What one installation does: copy the medium into a folder named after the
 // application inside the chosen one, and put the program and its
 // uninstaller in the menus. The engine needs nothing else.
@@ -11,6 +13,9 @@ struct InstallPlan {
     wxString appName;
     wxString exePath;       // the program, relative to the medium
     wxString shortcutPath;  // the menu folder, relative to the menus
+    // The uninstaller's menu entry, "Uninstall <appName>" in the person's
+    // language and in every language the program has.
+    ShortcutLabel uninstallerLabel;
 };
 
 // The folder the application goes in: the destination, a separator unless

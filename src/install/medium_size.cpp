@@ -23,8 +23,12 @@ MediumSize::MediumSize(const wxString& source, const ListingReport& report,
         // A link to a file is installed as the file it names, as here.
         const FileFacts facts = LookAtFile(folder + m_files.Text(i));
         // The medium's own blocks may be larger than the data (a disc's
-        // 2 KiB sectors); only fewer say there are holes.
-        m_sizes[i] = {facts.size, std::min(facts.size, facts.allocated)};
+        // 2 KiB sectors); only fewer say there are holes. None at all is
+        // what FUSE and some network shares report for files with data,
+        // and the copy then writes the whole size.
+        const std::uint64_t data =
+            facts.allocated == 0 ? facts.size : std::min(facts.size, facts.allocated);
+        m_sizes[i] = {facts.size, data};
     }
 }
 

@@ -32,6 +32,6 @@ InstallResult OstrelCopier::Install(const InstallPlan& plan, CopyObserver& obser
         return result;
     }
     PlaceShortcuts(installFolder, ProgramPath(plan), plan.appName, plan.shortcutPath,
-                   result.shortcutFailures);
+                   result.shortcutFailures, plan.uninstallerLabel);
     return result;
 }

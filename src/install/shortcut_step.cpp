@@ -1,6 +1,7 @@
 #include "install/shortcut_step.h"
 
 #include "config/medium_names.h"
+#include "platform/file_facts.h"
 #include "platform/folders.h"
 #include "platform/path_separator.h"
 #include "platform/programs_folders.h"
@@ -8,14 +9,23 @@
 #include "platform/volume_flush.h"
 
 namespace {
+// The shortcut's file name, the same in every language.
 const char* const kUninstallName = "Uninstall";
 }  // namespace
 
 void PlaceShortcuts(const wxString& installFolder, const wxString& programPath,
                     const wxString& appName, const wxString& shortcutPath,
-                    CopyFailures& userFailures) {
+                    CopyFailures& userFailures, const ShortcutLabel& uninstallerLabel) {
     const wxString sep(PathSeparator());
     const wxString names[] = {appName, kUninstallName};
+    ShortcutLabel labels[] = {ShortcutLabel{appName, {}, {}, {}}, uninstallerLabel};
+    // A plan made without the person's language.
+    if (labels[1].name.empty()) labels[1].name = "Uninstall " + appName;
+    // The installed copy: the medium's may be gone with the disc.
+    const wxString icon = installFolder + MediumName::Icon;
+    if (LookAtFile(icon).kind == FileFacts::Kind::Regular) {
+        for (ShortcutLabel& label : labels) label.icon = icon;
+    }
     ProgramsFolders programs;
     if (!FindProgramsFolders(programs)) {
         for (const wxString& name : names) {
@@ -42,7 +52,7 @@ void PlaceShortcuts(const wxString& installFolder, const wxString& programPath,
             const wxString link = menu.folder + sep + names[entry];
             // A folder that could not be made is the reason its entries
             // are missing, rather than the write's own "no such folder".
-            Error error = WriteShortcut(targets[entry], link, names[entry]);
+            Error error = WriteShortcut(targets[entry], link, labels[entry]);
             if (error && menu.folderError) error = menu.folderError;
             if (error && menu.own) userFailures.push_back({link + ShortcutExtension(), error});
         }

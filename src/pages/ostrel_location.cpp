@@ -15,6 +15,7 @@
 #include "pages/texts.h"
 #include "platform/folders.h"
 #include "platform/program_files.h"
+#include "platform/volume.h"
 
 wxBEGIN_EVENT_TABLE(OstrelLocation, wxWizardPageSimple)
     EVT_BUTTON(kBrowseId, OstrelLocation::OnBrowse)
@@ -44,8 +45,22 @@ OstrelLocation::OstrelLocation(wxWizard* wizard, const wxString& locationText,
     m_pathText->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
         event.Skip();
         m_space->Measure(m_pathText->GetValue());
+        // Finish waits until the installation fits where the field says; its
+        // own check stays the last word, for space that went meanwhile.
+        m_space->OnShown([this] {
+            if (GetParent() && static_cast<wxWizard*>(GetParent())->GetCurrentPage() == this) {
+                UpdateFinish();
+            }
+        });
     });
     m_space->Measure(m_pathText->GetValue());
+    // Finish waits until the installation fits where the field says; its
+    // own check stays the last word, for space that went meanwhile.
+    m_space->OnShown([this] {
+        if (GetParent() && static_cast<wxWizard*>(GetParent())->GetCurrentPage() == this) {
+            UpdateFinish();
+        }
+    });
 
     // The text has the page but for the field and the space lines.
     text->LimitHeight(DesignedPageSize(*wizard).y - (sizer->CalcMin().y - text->GetMinSize().y));
@@ -57,6 +72,7 @@ OstrelLocation::OstrelLocation(wxWizard* wizard, const wxString& locationText,
     Bind(wxEVT_WIZARD_PAGE_SHOWN, [this](wxWizardEvent& event) {
         event.Skip();
         if (event.GetPage() != this) return;
+        UpdateFinish();
         // Finish has the focus: a field that still showed its text selected
         // would look as if typing went into it.
         m_pathText->SelectNone();
@@ -66,8 +82,15 @@ OstrelLocation::OstrelLocation(wxWizard* wizard, const wxString& locationText,
 
 wxString OstrelLocation::GetDefaultLocation() { return ProgramFilesFolder(); }
 
+void OstrelLocation::UpdateFinish() {
+    if (wxWindow* finish = GetParent()->FindWindow(wxID_FORWARD)) finish->Enable(m_space->Fits());
+}
+
 void OstrelLocation::OnBrowse(wxCommandEvent& /*event*/) {
-    wxDirDialog dialog(this, wxGetTranslation(Text::ChooseDirectory), wxEmptyString, 0);
+    // Where the field points, or as near as there is a folder: the chooser
+    // would otherwise open on its own choice ("Recent").
+    const wxString start = DeepestExistingFolder(m_pathText->GetValue());
+    wxDirDialog dialog(this, wxGetTranslation(Text::ChooseDirectory), start, 0);
     if (dialog.ShowModal() == wxID_OK) {
         m_pathText->SetValue(dialog.GetPath());
     }

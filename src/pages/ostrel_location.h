@@ -28,6 +28,8 @@ class OstrelLocation : public wxWizardPageSimple {
     const InstallResult& GetInstallResult() const { return m_result; }
 
   private:
+    // Finish is enabled while the space shown lets the installation fit.
+    void UpdateFinish();
     void OnBrowse(wxCommandEvent& event);
     void OnPageChanging(wxWizardEvent& event);
 

@@ -6,7 +6,7 @@
 
 namespace {
 constexpr int kColumnCharacters = 56;
-constexpr int kPageLines = 20;
+constexpr int kPageLines = 21;
 }  // namespace
 
 int TextColumnWidth(const wxWindow& window) { return kColumnCharacters * window.GetCharWidth(); }

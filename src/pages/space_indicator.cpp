@@ -4,7 +4,9 @@
 #include <wx/utils.h>
 
 #include "pages/message_box.h"
+#include "pages/page_layout.h"
 #include "pages/size_text.h"
+#include "pages/text_wrap.h"
 #include "pages/texts.h"
 
 namespace {
@@ -14,23 +16,40 @@ wxString RequiredLine(const wxString& size) {
 wxString AvailableLine(const wxString& size) {
     return wxString::Format(wxGetTranslation(Text::SpaceAvailable), size);
 }
+// A sample of the longest figures, for the room the lines keep.
+constexpr std::uint64_t kWidestSize = 888888888888u;
 }  // namespace
 
 SpaceIndicator::SpaceIndicator(wxWindow* parent, const InstallPlan& plan)
     : wxPanel(parent), m_plan(plan) {
-    // Two lines to read, nothing to press: no Tab stop, visible or not.
+    // Lines to read, nothing to press: no Tab stop, visible or not.
     m_container.DisableSelfFocus();
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    m_required = new wxStaticText(this, kRequiredId, RequiredLine(wxString()));
-    m_available = new wxStaticText(this, kAvailableId, AvailableLine(wxString()));
-    sizer->Add(m_required, 0, wxLEFT | wxRIGHT | wxTOP, 5);
-    sizer->Add(m_available, 0, wxALL, 5);
+    const wxString widest = SizeText(kWidestSize, Rounding::Up);
+    m_required = new wxStaticText(this, kRequiredId, RequiredLine(widest));
+    m_available = new wxStaticText(this, kAvailableId, AvailableLine(widest));
+    m_short = new wxStaticText(this, kShortId, wxEmptyString);
+    SetShortLine(widest);
+    // The lines keep their room while hidden, so that the page is laid out
+    // once and nothing moves when figures come and go.
+    sizer->Add(m_required, 0, wxLEFT | wxRIGHT | wxTOP | wxRESERVE_SPACE_EVEN_IF_HIDDEN, 5);
+    sizer->Add(m_available, 0, wxALL | wxRESERVE_SPACE_EVEN_IF_HIDDEN, 5);
+    sizer->Add(m_short, 0, wxLEFT | wxRIGHT | wxBOTTOM | wxRESERVE_SPACE_EVEN_IF_HIDDEN, 5);
     SetSizer(sizer);
+    sizer->SetItemMinSize(m_short, m_short->GetBestSize());
+    for (wxWindow* line : {m_required, m_available, m_short}) line->Hide();
     // Called on the watch's thread: the figures cross to the GUI thread as
     // an event, which goes with this window should it close first.
     m_watch = std::make_unique<SpaceWatch>(plan, [this](const SpaceFigures& figures) {
         CallAfter([this, figures] { OnFigures(figures); });
     });
+}
+
+void SpaceIndicator::SetShortLine(const wxString& size) {
+    // Translations run longer than the column: the line wraps to it.
+    m_short->SetLabelText(WrapText(
+        wxString::Format(wxGetTranslation(Text::SpaceShort), size), TextColumnWidth(*GetParent()),
+        [this](const wxString& line) { return m_short->GetTextExtent(line).x; }));
 }
 
 SpaceIndicator::~SpaceIndicator() {
@@ -47,9 +66,17 @@ void SpaceIndicator::OnFigures(const SpaceFigures& figures) {
     // An answer to a question since replaced waits for the next one.
     if (figures.destination != m_shown) return;
     const bool known = figures.Known();
-    m_required->SetLabel(RequiredLine(known ? SizeText(figures.required, Rounding::Up) : ""));
-    m_available->SetLabel(AvailableLine(known ? SizeText(figures.available, Rounding::Down) : ""));
+    m_fits = figures.Fits();
+    if (known) {
+        m_required->SetLabel(RequiredLine(SizeText(figures.required, Rounding::Up)));
+        m_available->SetLabel(AvailableLine(SizeText(figures.available, Rounding::Down)));
+    }
+    if (!m_fits) SetShortLine(SizeText(figures.required - figures.available, Rounding::Up));
+    m_required->Show(known);
+    m_available->Show(known);
+    m_short->Show(!m_fits);
     GetParent()->Layout();
+    if (m_onShown) m_onShown();
 }
 
 bool SpaceIndicator::ConfirmRoom(const wxString& destination) {

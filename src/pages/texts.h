@@ -28,6 +28,9 @@ inline constexpr const char* ConfigRefused =
 // size such as "21.5 MB", or a folder and the system's reason.
 inline constexpr const char* SpaceRequired = wxTRANSLATE("Space required: %s");
 inline constexpr const char* SpaceAvailable = wxTRANSLATE("Space available: %s");
+// TRANSLATORS: under the two space figures when they do not fit; %s is
+// the size still missing, such as "2.4 MB".
+inline constexpr const char* SpaceShort = wxTRANSLATE("Not enough space here: %s more is needed.");
 inline constexpr const char* NotEnoughSpace =
     wxTRANSLATE("There is not enough free space on the disk for this installation.");
 inline constexpr const char* CannotWrite = wxTRANSLATE("Cannot write to the folder '%s' (%s).");
@@ -56,4 +59,7 @@ inline constexpr const char* CannotRead = wxTRANSLATE("The file '%s' cannot be r
 inline constexpr const char* TryAgain = wxTRANSLATE("Try Again");
 inline constexpr const char* SkipFile = wxTRANSLATE("Skip File");
 inline constexpr const char* CancelInstallation = wxTRANSLATE("Cancel Installation");
+// TRANSLATORS: the name of the uninstaller's menu entry; %s is the
+// application's name.
+inline constexpr const char* UninstallApp = wxTRANSLATE("Uninstall %s");
 }  // namespace Text

@@ -11,9 +11,11 @@ import json
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
+import zlib
 from pathlib import Path
 
 import pytest
@@ -325,7 +327,8 @@ def test_clean_medium_counts_every_installed_file(tmp_path):
     assert report["installs"] == {"files": 5, "bytes": size_of(root, BASE_FILES),
                                   "installed_size": installed_size(root, BASE_FILES)}
     assert report["not_installed"] == []
-    assert [f["state"] for f in report["files"]] == ["fine", "fine", "fine"]
+    assert [f["state"] for f in report["files"]] == ["fine", "absent", "fine", "fine"]
+    assert re.search(r"^  icon\.png: +absent, the menu entries show no icon$", done.stdout, re.M)
 
 
 def test_installed_size_counts_what_a_sparse_file_takes(tmp_path):
@@ -360,6 +363,47 @@ def test_files_the_wizard_relies_on(tmp_path, fixture, role, state, detail):
         done.stdout
     _, report = check_json(root)
     assert state in [f["state"] for f in report["files"]]
+
+
+def png(width, height, damage=None):
+    """A PNG of `width` x `height` pixels, its bytes changed by `damage`."""
+    def chunk(kind, body):
+        return (struct.pack(">I", len(body)) + kind + body
+                + struct.pack(">I", zlib.crc32(kind + body)))
+    rows = b"".join(b"\x00" + b"\x80\x40\x20\xff" * width for _ in range(height))
+    data = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+    return damage(data) if damage else data
+
+
+ICON_CASES = [
+    # icon.png's bytes, the exit status, the line the report holds
+    (png(64, 64), 0, r"icon\.png: +fine, a PNG of 64 x 64 pixels$"),
+    (png(32, 16), 0, r"icon\.png: +fine, a PNG of 32 x 16 pixels, not square: menus squeeze it, "
+                     r"small: menus blur it$"),
+    (png(64, 64, lambda b: b[:-20]), 2, r"icon\.png: +not a readable PNG: it ends inside a chunk$"),
+    (png(64, 64, lambda b: b[:40] + bytes([b[40] ^ 1]) + b[41:]), 2,
+     r"icon\.png: +not a readable PNG: a chunk's checksum is wrong$"),
+    ((DATA / "base" / "installer.jpg").read_bytes(), 2,
+     r"icon\.png: +not a readable PNG: it is not a PNG file$"),
+    (None, 2, r"icon\.png: +not a regular file: it is a folder$"),
+]
+
+
+@pytest.mark.parametrize("content, status, line", ICON_CASES,
+                         ids=["square", "small and wide", "cut short", "damaged", "a JPEG",
+                              "a folder"])
+def test_the_menu_icon_is_a_png_a_menu_can_show(tmp_path, content, status, line):
+    root = make_medium(tmp_path)
+    if content is None:
+        (root / "icon.png").mkdir()
+    else:
+        (root / "icon.png").write_bytes(content)
+    done = check(root)
+    assert done.returncode == status, done.stdout
+    assert re.search(rf"^  {line}", done.stdout, re.M), done.stdout
+    _, report = check_json(root)
+    assert report["files"][1]["role"] == "icon.png"
 
 
 AUTORUN_CASES = [

@@ -2,6 +2,9 @@
 from the catalogues inside the program, the medium's from config.xml in the
 language it offers (xml:lang). Labels are read over the accessibility bus."""
 
+import subprocess
+from pathlib import Path
+
 import pytest
 
 from conftest import CAPTION
@@ -96,3 +99,44 @@ def test_c_locale_is_english(env, medium, user, ostrel):
     assert "Welcome to the probe." in run.labels()
     run.close(wizard)
     assert run.exit_status() == 0
+
+
+def test_menu_entries_on_a_german_desktop(medium, user, ostrel, tmp_path):
+    """The uninstaller's entry is named in every language Ostrel speaks,
+    English by default, and both entries show the medium's icon."""
+    destination = tmp_path / "new"
+    destination.mkdir()
+    run = ostrel(medium(overlay="icon"), {**user.env, "LANG": "de_DE.UTF-8", "LANGUAGE": "de"})
+    wizard = run.window(CAPTION)
+    run.button("Von CD starten")
+    run.keys(wizard, "alt+w")
+    run.button("Zustimmen")
+    run.keys(wizard, "alt+s")
+    run.button("Weiter >")
+    run.keys(wizard, "alt+w")
+    run.button("Durchsuchen...")
+    run.keys(wizard, "ctrl+a")
+    run.type(wizard, str(destination))
+    run.keys(wizard, "alt+f")
+    done = run.window(CAPTION, exclude={wizard})
+    assert run.message() == ("Information", "Die Installation wurde erfolgreich abgeschlossen.")
+    run.keys(done, "Return")
+    assert run.exit_status() == 0
+
+    installed = destination / "Probe App"
+    folder = user.data_home / "applications" / "Probe Vendor" / "Tools"
+    uninstaller = (folder / "Uninstall.desktop").read_text(encoding="utf-8").splitlines()
+    program = (folder / "Probe App.desktop").read_text(encoding="utf-8").splitlines()
+    assert "Name=Uninstall Probe App" in uninstaller
+    assert "Name[de]=Probe App deinstallieren" in uninstaller
+    assert "Name[ja]=Probe App のアンインストール" in uninstaller
+    languages = (Path(__file__).parents[2] / "po" / "LINGUAS").read_text().split()
+    named = {line.split("]")[0][5:] for line in uninstaller if line.startswith("Name[")}
+    assert named == set(languages)
+    assert "Name=Probe App" in program and not any(line.startswith("Name[") for line in program)
+    for entry in (uninstaller, program):
+        assert f"Icon={installed / 'icon.png'}" in entry
+    for name in ("Uninstall.desktop", "Probe App.desktop"):
+        check = subprocess.run(["desktop-file-validate", str(folder / name)], capture_output=True,
+                               text=True)
+        assert check.returncode == 0 and not check.stdout.strip(), check.stdout

@@ -3,6 +3,7 @@ destination page shows what the installation needs and what the volume
 has, and a destination on a small or a read-only file system is refused
 with a box, the wizard staying open and nothing written."""
 
+import os
 import re
 import subprocess
 import time
@@ -41,7 +42,7 @@ def wait_for_label(run, pattern):
     raise AssertionError(f"no label {pattern!r}; labels now: {run.labels()}")
 
 
-def test_too_small_a_destination_is_refused_before_anything_is_written(
+def test_too_small_a_destination_is_told_on_the_page_and_finish_waits(
         medium, user, ostrel, tmp_path, tmpfs):
     source = medium()
     (source / "data").mkdir(exist_ok=True)
@@ -53,24 +54,46 @@ def test_too_small_a_destination_is_refused_before_anything_is_written(
 
     destination = small / "new folder"
     run.type(wizard, str(destination))
-    available = wait_for_label(run, r"Space available: 5\.2 MB")
-    required = wait_for_label(run, r"Space required: 8\.\d MB")
+    wait_for_label(run, r"Space available: 5\.2 MB")
+    wait_for_label(run, r"Space required: 8\.\d MB")
+    wait_for_label(run, r"Not enough space here: [23]\.\d MB more is needed\.")
+    run.button("Finish", enabled=False)
     run.keys(wizard, "alt+f")
-
-    box = run.window("Error")
-    kind, text = run.message()
-    assert kind == "Error"
-    assert [line for line in text.splitlines() if line] == [
-        "There is not enough free space on the disk for this installation.", required, available]
-    run.keys(box, "Return")
-    run.gone(box)
-    assert run.proc.poll() is None, "the wizard ended"
+    assert "Error" not in run.seen and "Ostrel" not in run.seen, "Finish was pressed"
     assert list(small.iterdir()) == []
-    assert "Ostrel" not in run.seen, "asked to create the folder first"
+
+    # A folder with room: the line goes and Finish can be pressed.
+    run.keys(wizard, "ctrl+a")
+    run.type(wizard, str(tmp_path / "roomy"))
+    run.button("Finish")
+    assert not [label for label in run.labels() if label.startswith("Not enough space")]
 
     run.keys(wizard, "alt+c")
     assert run.exit_status() == 0
     assert_nothing_installed(user, destination)
+
+
+def test_the_need_on_a_medium_that_reports_no_blocks(medium, user, ostrel, tmp_path):
+    """FUSE and some network shares report no blocks for files with data:
+    the need is the files' size there, not nothing."""
+    from test_faults import Medium, needs_fuse
+
+    needs_fuse()
+    real = medium(name="real medium")
+    (real / "data" / "big.bin").write_bytes(os.urandom(6_000_000))
+    mounted = Medium(real, tmp_path / "medium")
+    try:
+        assert os.stat(mounted.path / "data" / "big.bin").st_blocks == 0, "the medium has blocks"
+        run = ostrel(mounted.path, user.env)
+        wizard = run.window(CAPTION)
+        to_destination_page(run, wizard)
+        run.keys(wizard, "ctrl+a")
+        run.type(wizard, str(tmp_path))
+        wait_for_label(run, r"Space required: 6\.\d MB")
+        run.keys(wizard, "alt+c")
+        assert run.exit_status() == 0
+    finally:
+        mounted.unmount()
 
 
 def test_read_only_destination_is_refused_with_the_systems_reason(

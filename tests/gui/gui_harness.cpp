@@ -1,5 +1,6 @@
 #include "gui_harness.h"
 
+#include <gtk/gtk.h>
 #include <stdlib.h>
 #include <wx/app.h>
 #include <wx/filefn.h>
@@ -154,8 +155,28 @@ wxString ExpectMessageBox::GetDefaultDescription() const {
     return "message box \"" + m_text + "\" captioned \"" + m_caption + "\"";
 }
 
+wxExpectModal<wxDirDialog> wxExpectModal<wxDirDialog>::OpeningAt(const wxString& folder) const {
+    wxExpectModal<wxDirDialog> expectation = *this;
+    expectation.m_start = folder;
+    return expectation;
+}
+
 int wxExpectModal<wxDirDialog>::OnInvoked(wxDirDialog* dialog) const {
     EXPECT_EQ(Utf8(dialog->GetMessage()), "Choose a directory");
+    if (m_start) {
+        // The folder GTK's chooser will show: the toolkit hands it over
+        // without keeping it, and GTK takes it up once it has looked at it.
+        auto* chooser = GTK_FILE_CHOOSER(dialog->GetHandle());
+        gchar* folder = nullptr;
+        const wxLongLong deadline = wxGetLocalTimeMillis() + 60000;
+        while (!(folder = gtk_file_chooser_get_current_folder(chooser)) &&
+               wxGetLocalTimeMillis() < deadline) {
+            gtk_main_iteration_do(FALSE);
+            wxMilliSleep(1);
+        }
+        EXPECT_EQ(folder ? std::string(folder) : std::string(), Utf8(*m_start));
+        g_free(folder);
+    }
     dialog->wxDirDialogBase::SetPath(m_path);
     return m_id;
 }
@@ -300,7 +321,8 @@ void SetDestination(wxWizard& wizard, const wxString& path) {
 
 wxString PageLabel(wxWizard& wizard, int id) {
     wxWindow* label = PageControl(wizard, id);
-    return label ? label->GetLabel() : wxString("<no label>");
+    if (!label) return "<no label>";
+    return label->IsShown() ? label->GetLabel() : wxString("<hidden>");
 }
 
 void WaitFor(const std::function<bool()>& ready, const char* what) {
@@ -316,9 +338,8 @@ void WaitFor(const std::function<bool()>& ready, const char* what) {
 }
 
 void WaitForSpaceFigures(wxWizard& wizard) {
-    // The lines as they are before any figure is known.
-    const wxString blank = wxString::Format(wxGetTranslation(Text::SpaceAvailable), "");
-    WaitFor([&] { return PageLabel(wizard, SpaceIndicator::kAvailableId) != blank; },
+    // The lines show once figures are known.
+    WaitFor([&] { return PageLabel(wizard, SpaceIndicator::kAvailableId) != "<hidden>"; },
             "the space figures");
 }
 

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,12 +71,16 @@ class wxExpectModal<wxDirDialog> : public wxExpectModalBase<wxDirDialog> {
   public:
     explicit wxExpectModal(const wxString& path, int id = wxID_OK) : m_path(path), m_id(id) {}
 
+    // The dialog must open at `folder`.
+    wxExpectModal OpeningAt(const wxString& folder) const;
+
   protected:
     int OnInvoked(wxDirDialog* dialog) const override;
 
   private:
     wxString m_path;
     int m_id;
+    std::optional<wxString> m_start;
 };
 
 // Records errors and warnings that the framework would show in boxes.
@@ -162,7 +167,8 @@ void GoToDestination(wxWizard& wizard);
 // Sets the destination field.
 void SetDestination(wxWizard& wizard, const wxString& path);
 
-// The text of a label of the page the wizard shows.
+// The text of a label of the page the wizard shows; "<hidden>" while it
+// is hidden.
 wxString PageLabel(wxWizard& wizard, int id);
 // Lets the wizard's loop run until `ready` holds; fails the test when it
 // does not within a minute (a bound against hanging, not a timing).

@@ -11,10 +11,16 @@
 #include <cstdlib>
 
 #include "app/translations.h"
+#include "engine_fixtures.h"
 #include "gui_harness.h"
 #include "pages/ostrel_license.h"
+#include "pages/space_indicator.h"
 
 namespace {
+
+std::filesystem::path ToFsPath(const wxString& path) {
+    return std::filesystem::u8path(path.utf8_string());
+}
 
 wxString ScreenshotFolder() {
     const char* folder = std::getenv("OSTREL_SCREENSHOTS");
@@ -118,6 +124,10 @@ TEST(Languages, EveryPageFitsItsTextsInEveryLanguage) {
         ConfigValues values;
         values.welcome = values.location = LongPublisherText();
         TestMedium medium(values);
+        // Larger than the small volume below, whose shortfall line is laid
+        // out too.
+        medium.WriteFile("data/big.bin", std::string(2000000, 'x'));
+        engine_test::SmallTmpfs small(ToFsPath(medium.Root()) / "small", "1m");
         WizardScript()
             .Then([&](wxWizard& wizard) {
                 // The wizard really speaks the language (English aside).
@@ -139,6 +149,15 @@ TEST(Languages, EveryPageFitsItsTextsInEveryLanguage) {
                 WaitForSpaceFigures(wizard);
                 CheckFits(wizard, "destination");
                 SaveScreenshot(wizard, shots, "3-destination");
+                if (small.mounted()) {
+                    SetDestination(wizard, medium.Root() + "/small");
+                    WaitFor(
+                        [&] { return PageLabel(wizard, SpaceIndicator::kShortId) != "<hidden>"; },
+                        "the shortfall line");
+                    EXPECT_FALSE(WizardButton(wizard, wxID_FORWARD)->IsEnabled());
+                    CheckFits(wizard, "destination, too little space");
+                    SaveScreenshot(wizard, shots, "4-destination-short");
+                }
                 Click(WizardButton(wizard, wxID_CANCEL));
             })
             .Start();

@@ -178,20 +178,29 @@ TEST(Location, MissingFolderIsCreatedOnYesThenInstalled) {
     EXPECT_TRUE(Exists(destination + "/Test App/config.xml"));
 }
 
+// The chooser opens where the field points: at its folder, at the
+// deepest one that exists of a path still to be made; an empty field
+// leaves it to the chooser.
 TEST(Location, BrowseOkReplacesTheFieldAndCancelKeepsIt) {
     TestMedium medium;
-    const wxString typed = medium.Root() + "/typed";
+    const wxString typed = medium.Root() + "/typed/deeper";
     const wxString chosen = medium.MakeFolder(wxString::FromUTF8("chosen ö"));
     WizardScript()
         .Then([&](wxWizard& wizard) {
             GoToDestination(wizard);
             SetDestination(wizard, typed);
             wxTEST_DIALOG(Click(PageControl(wizard, OstrelLocation::kBrowseId)),
-                          wxExpectModal<wxDirDialog>(chosen, wxID_CANCEL));
+                          wxExpectModal<wxDirDialog>(chosen, wxID_CANCEL).OpeningAt(medium.Root()));
             EXPECT_EQ(Field(wizard), typed);
             wxTEST_DIALOG(Click(PageControl(wizard, OstrelLocation::kBrowseId)),
-                          wxExpectModal<wxDirDialog>(chosen));
+                          wxExpectModal<wxDirDialog>(chosen).OpeningAt(medium.Root()));
             EXPECT_EQ(Field(wizard), chosen);
+            wxTEST_DIALOG(Click(PageControl(wizard, OstrelLocation::kBrowseId)),
+                          wxExpectModal<wxDirDialog>(chosen, wxID_CANCEL).OpeningAt(chosen));
+            SetDestination(wizard, "");
+            wxTEST_DIALOG(Click(PageControl(wizard, OstrelLocation::kBrowseId)),
+                          wxExpectModal<wxDirDialog>(chosen, wxID_CANCEL));
+            EXPECT_EQ(Field(wizard), "");
             Click(WizardButton(wizard, wxID_CANCEL));
         })
         .Start();

@@ -79,28 +79,46 @@ TEST(InstallFolder, AppendsTheNameAfterOneSeparator) {
     }
 }
 
+// The entries show the installed copy of the medium's icon, and the
+// uninstaller's is named in every language the plan gives.
 TEST_F(InstallTest, InstallsTheTreeAndTheFourShortcuts) {
     Medium("Foo Äpp 日本", "bin/foo", "Foo Tools/Süb Folder");
+    WriteFile(tmp / "medium/icon.png", "\x89PNG");
+    const auto u = [](const char* text) { return wxString::FromUTF8(text); };
+    plan.uninstallerLabel = {
+        u("Foo Äpp 日本 deinstallieren"),
+        u("Uninstall Foo Äpp 日本"),
+        {{"de", u("Foo Äpp 日本 deinstallieren")}, {"zh_CN", u("卸载 Foo Äpp 日本")}},
+        {}};
     Install(tmp / "apps");
 
     const fs::path installed = tmp / "apps/Foo Äpp 日本";
-    EXPECT_EQ(TreeOf(installed), InstalledMedium());
+    std::set<std::string> tree = InstalledMedium();
+    tree.insert("icon.png");
+    EXPECT_EQ(TreeOf(installed), tree);
     EXPECT_EQ(ReadFile(installed / "installer.jpg"), "\xff\xd8\xff jpeg");
     EXPECT_TRUE(failures.empty());
-    EXPECT_EQ(observer.events, (std::vector<std::string>{"install-begin", "begin 4", "progress 0",
-                                                         "progress 4", "end", "install-end"}));
+    EXPECT_EQ(observer.events, (std::vector<std::string>{"install-begin", "begin 5", "progress 0",
+                                                         "progress 5", "end", "install-end"}));
 
     for (const fs::path& menu : {userMenu, systemMenu}) {
         SCOPED_TRACE(menu);
         const fs::path folder = menu / "Foo Tools/Süb Folder";
         EXPECT_EQ(TreeOf(folder),
                   (std::set<std::string>{"Foo Äpp 日本.desktop", "Uninstall.desktop"}));
+        const std::string icon = "\nIcon=" + (installed / "icon.png").string() + "\n";
         const std::string program = ReadFile(folder / "Foo Äpp 日本.desktop");
-        EXPECT_EQ(program,
-                  DesktopEntryText(Wx(installed / "bin/foo"), wxString::FromUTF8("Foo Äpp 日本")));
+        EXPECT_NE(program.find("\nName=Foo Äpp 日本\n"), std::string::npos) << program;
+        EXPECT_NE(program.find(icon), std::string::npos) << program;
         EXPECT_NE(program.find("\nPath=" + (installed / "bin").string() + "\n"), std::string::npos);
         const std::string uninstaller = ReadFile(folder / "Uninstall.desktop");
-        EXPECT_EQ(uninstaller, DesktopEntryText(Wx(installed / "Uninstall.exe"), "Uninstall"));
+        EXPECT_NE(uninstaller.find("\nName=Uninstall Foo Äpp 日本\nName[de]=Foo Äpp 日本 "
+                                   "deinstallieren\nName[zh_CN]=卸载 Foo Äpp 日本\n"),
+                  std::string::npos)
+            << uninstaller;
+        EXPECT_NE(uninstaller.find(icon), std::string::npos) << uninstaller;
+        EXPECT_NE(uninstaller.find("\nExec=\"" + (installed / "Uninstall.exe").string() + "\"\n"),
+                  std::string::npos);
         EXPECT_NE(uninstaller.find("\nPath=" + installed.string() + "\n"), std::string::npos);
         for (const char* name : {"Foo Äpp 日本.desktop", "Uninstall.desktop"}) {
             const auto [status, output] =

@@ -12,6 +12,8 @@ namespace {
 
 bool HasTool(const char* name) { return RunShell(std::string("command -v ") + name).first == 0; }
 
+ShortcutLabel Named(const char* name) { return {wxString::FromUTF8(name), {}, {}, {}}; }
+
 }  // namespace
 
 TEST(DesktopEntry, QuotesAndEscapesAsTheFormatRequires) {
@@ -36,9 +38,21 @@ TEST(DesktopEntry, QuotesAndEscapesAsTheFormatRequires) {
          "[Desktop Entry]\nType=Application\nName=日本\nExec=\"/opt/日本/ü\"\nPath=/opt/日本\n"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(DesktopEntryText(wxString::FromUTF8(c.target), wxString::FromUTF8(c.name)),
-                  c.text);
+        EXPECT_EQ(DesktopEntryText(wxString::FromUTF8(c.target), Named(c.name)), c.text);
     }
+}
+
+// The default name in English, one key a language, the icon by its path.
+TEST(DesktopEntry, NamesItInEveryLanguageAndShowsTheIcon) {
+    const ShortcutLabel label{
+        "Foo deinstallieren",
+        "Uninstall Foo",
+        {{"de", "Foo deinstallieren"}, {"zh_TW", wxString::FromUTF8("解除安裝 Foo ")}},
+        "/opt/Foo/icon.png"};
+    EXPECT_EQ(DesktopEntryText("/opt/Foo/Uninstall.exe", label),
+              "[Desktop Entry]\nType=Application\nName=Uninstall Foo\nName[de]=Foo "
+              "deinstallieren\nName[zh_TW]=解除安裝 Foo\\s\nIcon=/opt/Foo/icon.png\n"
+              "Exec=\"/opt/Foo/Uninstall.exe\"\nPath=/opt/Foo\n");
 }
 
 TEST(WriteShortcut, WritesEntriesThatValidate) {
@@ -57,8 +71,12 @@ TEST(WriteShortcut, WritesEntriesThatValidate) {
     for (const char* target : targets) {
         SCOPED_TRACE(target);
         const fs::path link = tmp / ("entry " + std::to_string(++n));
-        const Error error =
-            WriteShortcut(wxString::FromUTF8(target), Wx(link), " Name; with \\ odd ");
+        const ShortcutLabel label{
+            " Name; with \\ odd ",
+            "Uninstall Name",
+            {{"de", "Name deinstallieren"}, {"zh_CN", wxString::FromUTF8(" 卸载 ; ")}},
+            wxString::FromUTF8(target) + ".png"};
+        const Error error = WriteShortcut(wxString::FromUTF8(target), Wx(link), label);
         ASSERT_FALSE(error) << ErrorText(error);
         const fs::path file = link.string() + ".desktop";
         ASSERT_TRUE(fs::is_regular_file(file));
@@ -73,10 +91,10 @@ TEST(WriteShortcut, WritesEntriesThatValidate) {
 TEST(WriteShortcut, ReplacesAnEarlierEntryAndReportsAMissingFolder) {
     TempFolder tmp;
     WriteFile(tmp / "Foo.desktop", "old");
-    ASSERT_FALSE(WriteShortcut("/opt/Foo/foo", Wx(tmp / "Foo"), "Foo"));
+    ASSERT_FALSE(WriteShortcut("/opt/Foo/foo", Wx(tmp / "Foo"), Named("Foo")));
     EXPECT_NE(ReadFile(tmp / "Foo.desktop").find("Exec=\"/opt/Foo/foo\""), std::string::npos);
 
-    EXPECT_EQ(WriteShortcut("/opt/Foo/foo", Wx(tmp / "missing/Foo"), "Foo"),
+    EXPECT_EQ(WriteShortcut("/opt/Foo/foo", Wx(tmp / "missing/Foo"), Named("Foo")),
               Error::System(Error::Operation::Create, ENOENT));
 }
 
@@ -94,7 +112,7 @@ TEST(WriteShortcut, GLibLaunchesExactlyTheTargetInItsFolder) {
                   "#!/bin/sh\npwd > \"$OSTREL_REPORT.tmp\"\necho \"$0 $#\" >> "
                   "\"$OSTREL_REPORT.tmp\"\nmv \"$OSTREL_REPORT.tmp\" \"$OSTREL_REPORT\"\n",
                   0755);
-        ASSERT_FALSE(WriteShortcut(Wx(program), Wx(tmp / "Run"), "Run"));
+        ASSERT_FALSE(WriteShortcut(Wx(program), Wx(tmp / "Run"), Named("Run")));
 
         ScopedEnv reportPath("OSTREL_REPORT", report.string());
         const auto [status, output] = RunShell("cd / && gio launch " + Quoted(tmp / "Run.desktop"));

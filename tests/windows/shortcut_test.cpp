@@ -85,7 +85,8 @@ TEST(Shortcut, RoundTripsThroughTheShell) {
         WriteFile(tmp / c.target, "x");
         const wxString target = Wx(tmp / c.target);
         const fs::path link = tmp / c.link;
-        const Error error = WriteShortcut(target, Wx(link), wxString::FromUTF8(c.description));
+        const Error error = WriteShortcut(
+            target, Wx(link), ShortcutLabel{wxString::FromUTF8(c.description), {}, {}, {}});
         ASSERT_FALSE(error) << ErrorText(error);
         Link read;
         ASSERT_TRUE(ReadLink(link.wstring() + L".lnk", read));
@@ -93,14 +94,16 @@ TEST(Shortcut, RoundTripsThroughTheShell) {
         EXPECT_EQ(wxString(read.folder), Wx(tmp / c.folder));
         EXPECT_EQ(wxString(read.description), wxString::FromUTF8(c.description));
     }
-    const Error error = WriteShortcut("C:\\a.exe", Wx(tmp / "missing\\a"), "a");
+    const Error error =
+        WriteShortcut("C:\\a.exe", Wx(tmp / "missing\\a"), ShortcutLabel{"a", {}, {}, {}});
     EXPECT_TRUE(error);
     EXPECT_EQ(error.During(), Error::Operation::Place);
     EXPECT_FALSE(ErrorText(error).empty());
 }
 
 // The example of the installation: a shortcut folder of two levels in both
-// programs folders, each holding the program's and the uninstaller's links.
+// programs folders, each holding the program's and the uninstaller's links,
+// the uninstaller's described in the person's language.
 TEST(Shortcut, FourLinksInBothProgramsFolders) {
     TempFolder tmp;
     StartMenus menus(tmp.path(), true, true);
@@ -112,8 +115,12 @@ TEST(Shortcut, FourLinksInBothProgramsFolders) {
     const wxString installFolder = WxFolder(apps);
     const wxString program = installFolder + "bin\\foo.exe";
     CopyFailures failures;
+    const ShortcutLabel uninstaller{wxString::FromUTF8("Foo ü deinstallieren"),
+                                    wxString::FromUTF8("Uninstall Foo ü"),
+                                    {{"de", wxString::FromUTF8("Foo ü deinstallieren")}},
+                                    {}};
     PlaceShortcuts(installFolder, program, wxString::FromUTF8("Foo ü"),
-                   wxString::FromUTF8("Foo Tools\\日本"), failures);
+                   wxString::FromUTF8("Foo Tools\\日本"), failures, uninstaller);
     EXPECT_TRUE(failures.empty());
 
     for (const char* programs :
@@ -129,7 +136,7 @@ TEST(Shortcut, FourLinksInBothProgramsFolders) {
         ASSERT_TRUE(ReadLink(folder / "Uninstall.lnk", link));
         EXPECT_EQ(wxString(link.target), installFolder + "Uninstall.exe");
         EXPECT_EQ(wxString(link.folder), Wx(apps));
-        EXPECT_EQ(wxString(link.description), "Uninstall");
+        EXPECT_EQ(wxString(link.description), wxString::FromUTF8("Foo ü deinstallieren"));
     }
 }
 

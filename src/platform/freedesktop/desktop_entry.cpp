@@ -59,9 +59,16 @@ wxString FolderOf(const wxString& target) {
 
 }  // namespace
 
-std::string DesktopEntryText(const wxString& target, const wxString& name) {
+std::string DesktopEntryText(const wxString& target, const ShortcutLabel& label) {
     wxString text = "[Desktop Entry]\nType=Application\n";
-    text += "Name=" + EscapeValue(name) + '\n';
+    const bool translated = !label.untranslated.empty();
+    text += "Name=" + EscapeValue(translated ? label.untranslated : label.name) + '\n';
+    if (translated) {
+        for (const auto& [language, name] : label.translations) {
+            text += "Name[" + language + "]=" + EscapeValue(name) + '\n';
+        }
+    }
+    if (!label.icon.empty()) text += "Icon=" + EscapeValue(label.icon) + '\n';
     text += "Exec=" + EscapeValue(ExecLine(target)) + '\n';
     const wxString folder = FolderOf(target);
     if (!folder.empty()) text += "Path=" + EscapeValue(folder) + '\n';

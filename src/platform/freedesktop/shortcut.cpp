@@ -26,14 +26,14 @@ wxString ShortcutExtension() { return ".desktop"; }
 
 // Written under a temporary name and renamed into place, so that a menu
 // never reads half an entry.
-Error WriteShortcut(const wxString& target, const wxString& linkPath, const wxString& description) {
+Error WriteShortcut(const wxString& target, const wxString& linkPath, const ShortcutLabel& label) {
     using Operation = Error::Operation;
     const std::string path = ToFileSystem(linkPath + ShortcutExtension());
     std::string temporary;
     const int fd = CreateTemporaryBeside(path, 0666, temporary);
     if (fd < 0) return Error::System(Operation::Create, errno);
     Error error;
-    if (const int code = WriteAll(fd, DesktopEntryText(target, description))) {
+    if (const int code = WriteAll(fd, DesktopEntryText(target, label))) {
         error = Error::System(Operation::Write, code);
     }
     // On the device before it takes the name: a power cut must not leave

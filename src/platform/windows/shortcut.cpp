@@ -46,7 +46,9 @@ Error Failed(HRESULT result) {
 wxString ShortcutExtension() { return ".lnk"; }
 
 // COM is initialised on the calling thread by the framework's start-up.
-Error WriteShortcut(const wxString& target, const wxString& linkPath, const wxString& description) {
+// The description is the name in the person's language; the link shows
+// the program's own icon, as a link may not show a PNG.
+Error WriteShortcut(const wxString& target, const wxString& linkPath, const ShortcutLabel& label) {
     ComPtr<IShellLinkW> link;
     HRESULT result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
                                       IID_IShellLinkW, link.Out());
@@ -55,7 +57,7 @@ Error WriteShortcut(const wxString& target, const wxString& linkPath, const wxSt
     const std::wstring wideTarget = ToWide(target);
     link->SetPath(wideTarget.c_str());
     link->SetWorkingDirectory(FolderOf(wideTarget).c_str());
-    link->SetDescription(ToWide(description).c_str());
+    link->SetDescription(ToWide(label.name).c_str());
 
     ComPtr<IPersistFile> file;
     result = link->QueryInterface(IID_IPersistFile, file.Out());

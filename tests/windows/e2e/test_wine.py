@@ -70,7 +70,8 @@ def test_install_into_destination_with_spaces_and_non_ascii(medium, menus, ostre
         assert sorted(p.name for p in folder.iterdir()) == [f"{APP}.lnk", "Uninstall.lnk"]
         assert read_link(folder / f"{APP}.lnk") == (program, program.rsplit("\\", 1)[0], APP)
         assert read_link(folder / "Uninstall.lnk") == (
-            windows_path(installed) + "\\Uninstall.exe", windows_path(installed), "Uninstall")
+            windows_path(installed) + "\\Uninstall.exe", windows_path(installed),
+            f"Uninstall {APP}")
 
 
 @pytest.mark.parametrize("fault", ["no config.xml", "no grammar"])
