@@ -7,6 +7,7 @@
 #include <wx/wizard.h>
 
 #include "app/failure_report.h"
+#include "app/side_picture.h"
 #include "app/translations.h"
 #include "app/uninstaller_label.h"
 #include "app/unexpected_failure.h"
@@ -88,7 +89,7 @@ bool OstrelApp::OnInit() {
     m_caption = config.caption;
 
     wxInitAllImageHandlers();
-    const wxBitmap picture(medium + MediumName::Picture, wxBITMAP_TYPE_JPEG);
+    const wxBitmapBundle picture = LoadSidePicture(medium);
     auto* wizard = new wxWizard(nullptr, wxID_ANY, config.caption, picture, wxDefaultPosition,
                                 wxDEFAULT_DIALOG_STYLE);
     // Before the pages, which wrap their texts to it.

@@ -49,8 +49,10 @@ struct CheckReport {
             NotInstalled,   // present on the medium, but the copy leaves it out
             Absent,         // an optional file the medium does not carry
             NotPng,         // present, but not a PNG that a menu can show
+            OutOfShape,     // a larger picture whose proportions are not the picture's
         };
-        wxString role;  // "installer.jpg", "EXEPath", "Uninstall.exe", "icon.png"
+        wxString
+            role;  // "installer.jpg", "installer@2x.jpg", "EXEPath", "Uninstall.exe", "icon.png"
         wxString path;  // relative to the medium
         State state = State::Fine;
         wxString detail;

@@ -6,6 +6,7 @@
 #include <wx/tokenzr.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "check/autorun_check.h"
@@ -105,10 +106,12 @@ static bool ReadWhole(const wxString& path, std::vector<unsigned char>& bytes) {
     return in.Read(bytes.data(), bytes.size()) == bytes.size();
 }
 
-CheckReport::MediumFile CheckPicture(const wxString& folder) {
+// A JPEG of the medium's, as the wizard's picture loader would take it; its
+// size in `jpeg` when it loads.
+MediumFile CheckJpegFile(const wxString& folder, const char* name, JpegCheck& jpeg) {
     MediumFile file;
-    file.role = MediumName::Picture;
-    file.path = MediumName::Picture;
+    file.role = name;
+    file.path = name;
     const FileFacts facts = LookAtFile(folder + file.path);
     if (!IsRegular(file, facts)) return file;
 
@@ -116,11 +119,37 @@ CheckReport::MediumFile CheckPicture(const wxString& folder) {
     if (!ReadWhole(folder + file.path, bytes)) {
         return WithState(file, MediumFile::State::NotJpeg, "it cannot be read");
     }
-
-    const JpegCheck jpeg = CheckJpeg(bytes.data(), bytes.size());
+    jpeg = CheckJpeg(bytes.data(), bytes.size());
     if (!jpeg.loadable) return WithState(file, MediumFile::State::NotJpeg, jpeg.problem);
     file.detail = wxString::Format("a JPEG of %d x %d pixels", jpeg.width, jpeg.height);
     return file;
+}
+
+// The picture, then the larger versions of it the medium carries, each in
+// the picture's proportions: one that is not shows distorted on its screens.
+void CheckPictures(const wxString& folder, std::vector<MediumFile>& files) {
+    JpegCheck picture;
+    files.push_back(CheckJpegFile(folder, MediumName::Picture, picture));
+    for (const MediumName::ScaledPicture& scaled : MediumName::ScaledPictures) {
+        if (LookAtFile(folder + scaled.name).kind == FileFacts::Kind::Missing) continue;
+        JpegCheck jpeg;
+        MediumFile file = CheckJpegFile(folder, scaled.name, jpeg);
+        if (file.state == MediumFile::State::Fine) {
+            const int percent = static_cast<int>(scaled.scale * 100 + 0.5);
+            file.detail += wxString::Format(", for screens at %d %%", percent);
+            // Within a pixel of the picture scaled: rounding is fine.
+            const double width = picture.width * scaled.scale;
+            const double height = picture.height * scaled.scale;
+            if (picture.loadable &&
+                (std::abs(jpeg.width - width) > 1 || std::abs(jpeg.height - height) > 1)) {
+                file.state = MediumFile::State::OutOfShape;
+                file.detail +=
+                    wxString::Format("; %s's %d x %d would need %.0f x %.0f", MediumName::Picture,
+                                     picture.width, picture.height, width, height);
+            }
+        }
+        files.push_back(file);
+    }
 }
 
 CheckReport::MediumFile CheckIcon(const wxString& folder) {
@@ -147,7 +176,7 @@ CheckReport::MediumFile CheckIcon(const wxString& folder) {
 
 void CheckMedium(const wxString& folder, const wxString& exePath, CheckReport& report) {
     const MediumListing listing = ListMedium(folder);
-    report.files.push_back(CheckPicture(folder));
+    CheckPictures(folder, report.files);
     report.files.push_back(CheckIcon(folder));
     if (!exePath.empty()) report.files.push_back(CheckProgram("EXEPath", folder, exePath, listing));
     report.files.push_back(

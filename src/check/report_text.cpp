@@ -132,6 +132,8 @@ const char* MediumStateName(State state) {
             return "absent";
         case State::NotPng:
             return "not a readable PNG";
+        case State::OutOfShape:
+            return "not in the picture's proportions";
     }
     return "missing";
 }

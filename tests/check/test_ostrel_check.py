@@ -406,6 +406,29 @@ def test_the_menu_icon_is_a_png_a_menu_can_show(tmp_path, content, status, line)
     assert report["files"][1]["role"] == "icon.png"
 
 
+def jpeg(tmp_path, width, height):
+    """A JPEG of `width` x `height` pixels, made by ImageMagick (scripts/setup)."""
+    out = tmp_path / f"{width}x{height}.jpg"
+    subprocess.run(["convert", "-size", f"{width}x{height}", "xc:#c04020", str(out)], check=True)
+    return out.read_bytes()
+
+
+@pytest.mark.parametrize("size, status, line", [
+    ((32, 64), 0, r"installer@2x\.jpg: +fine, a JPEG of 32 x 64 pixels, for screens at 200 %$"),
+    ((40, 64), 2, r"installer@2x\.jpg: +not in the picture's proportions: a JPEG of 40 x 64 "
+                  r"pixels, for screens at 200 %; installer\.jpg's 16 x 32 would need 32 x 64$"),
+    (None, 2, r"installer@2x\.jpg: +not a loadable JPEG: "),
+], ids=["in proportion", "out of shape", "not a JPEG"])
+def test_a_larger_picture_is_reported_with_its_size_and_shape(tmp_path, size, status, line):
+    root = make_medium(tmp_path)
+    (root / "installer@2x.jpg").write_bytes(jpeg(tmp_path, *size) if size else b"not a picture")
+    done = check(root)
+    assert done.returncode == status, done.stdout
+    assert re.search(rf"^  {line}", done.stdout, re.M), done.stdout
+    _, report = check_json(root)
+    assert [f["role"] for f in report["files"]][:2] == ["installer.jpg", "installer@2x.jpg"]
+
+
 AUTORUN_CASES = [
     # autorun.inf's name and bytes, files made beside it, the line the report holds
     ("autorun.inf", b"[autorun]\r\nopen=Setup.exe\r\nicon=Setup.exe\r\nlabel=Probe\r\n",

@@ -1,5 +1,6 @@
 #include <wx/app.h>
 #include <wx/filename.h>
+#include <wx/image.h>
 
 #include <functional>
 #include <new>
@@ -121,6 +122,40 @@ TEST(Startup, MissingPictureIsReportedAndTheWizardStillWorks) {
     const auto logged = RecordingLog::Take();
     ASSERT_FALSE(logged.empty());
     EXPECT_NE(logged.front().Find("installer.jpg"), wxNOT_FOUND) << logged.front().utf8_string();
+}
+
+// A larger picture beside installer.jpg is the one shown on a screen of
+// that scale (gui.scale_2 runs this at 200 %), the small one elsewhere; one
+// that cannot be read leaves the small one to do, with no box.
+TEST(Startup, TheSidePictureShownFitsTheScreensScale) {
+    for (const bool broken : {false, true}) {
+        SCOPED_TRACE(broken ? "a broken larger picture" : "a larger picture");
+        TestMedium medium;
+        const wxString path = medium.Folder() + "/installer@2x.jpg";
+        if (broken) {
+            medium.WriteFile("installer@2x.jpg", "not a picture");
+        } else {
+            wxImage larger(32, 48);
+            larger.SetRGB(wxRect(0, 0, 32, 48), 230, 20, 20);
+            ASSERT_TRUE(larger.SaveFile(path, wxBITMAP_TYPE_JPEG));
+        }
+        WizardScript()
+            .Then([&](wxWizard& wizard) {
+                const wxBitmap shown = wizard.GetBitmap();
+                ASSERT_TRUE(shown.IsOk());
+                EXPECT_EQ(shown.GetLogicalSize(), wxSize(16, 24));
+                const bool sharp = !broken && wizard.GetDPIScaleFactor() >= 2;
+                EXPECT_EQ(shown.GetWidth(), sharp ? 32 : 16 * wizard.GetDPIScaleFactor());
+                // Red only in the larger file: the bundle did not just stretch
+                // the small one.
+                const wxImage pixels = shown.ConvertToImage();
+                EXPECT_EQ(pixels.GetRed(4, 4) > 200, sharp) << int(pixels.GetRed(4, 4));
+                Click(WizardButton(wizard, wxID_CANCEL));
+            })
+            .Start();
+        EXPECT_EQ(RunOstrel(), 0);
+        EXPECT_TRUE(RecordingLog::Take().empty());
+    }
 }
 
 // The configuration is loaded before any wizard exists; a refusal is one box
