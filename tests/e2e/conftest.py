@@ -443,6 +443,14 @@ def ostrel(request):
         run.stop()
 
 
+def current_umask():
+    """The umask of this process, which the program it starts inherits."""
+    for line in Path("/proc/self/status").read_text().splitlines():
+        if line.startswith("Umask:"):
+            return int(line.split()[1], 8)
+    raise AssertionError("no Umask line in /proc/self/status")
+
+
 def wait_for_file(path, timeout=WINDOW_TIMEOUT):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:

@@ -15,7 +15,7 @@ from pathlib import Path
 
 import pytest
 
-from conftest import CAPTION, to_destination_page
+from conftest import CAPTION, current_umask, to_destination_page
 
 APP = "Probe App"
 DRIVE_MODEL = Path(__file__).parents[2] / "bench" / "drive_model.py"
@@ -71,13 +71,6 @@ def disc(tmp_path):
         if proc.poll() is None:
             proc.kill()
         proc.wait(timeout=10)
-
-
-def current_umask():
-    for line in Path("/proc/self/status").read_text().splitlines():
-        if line.startswith("Umask:"):
-            return int(line.split()[1], 8)
-    raise AssertionError("no Umask line in /proc/self/status")
 
 
 def entries(root):

@@ -8,7 +8,7 @@ from pathlib import Path
 
 import pytest
 
-from conftest import CAPTION, to_destination_page, wait_for_file
+from conftest import CAPTION, current_umask, to_destination_page, wait_for_file
 
 APP = "Probe App"
 SHORTCUTS = "Probe Vendor/Tools"
@@ -29,14 +29,6 @@ def add_special_entries(m):
     os.symlink(".", m / "data" / "loop")
     os.mkfifo(m / "data" / "pipe")
     (m / "empty folder").mkdir()
-
-
-def current_umask():
-    """The umask of this process, which the program it starts inherits."""
-    for line in Path("/proc/self/status").read_text().splitlines():
-        if line.startswith("Umask:"):
-            return int(line.split()[1], 8)
-    raise AssertionError("no Umask line in /proc/self/status")
 
 
 def tree(folder):
