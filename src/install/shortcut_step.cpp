@@ -27,11 +27,9 @@ void PlaceShortcuts(const wxString& installFolder, const wxString& programPath,
         for (ShortcutLabel& label : labels) label.icon = icon;
     }
     ProgramsFolders programs;
-    if (!FindProgramsFolders(programs)) {
+    if (const Error error = FindProgramsFolders(programs)) {
         for (const wxString& name : names) {
-            userFailures.push_back(
-                {shortcutPath + sep + name + ShortcutExtension(),
-                 Error::Own(Error::Operation::Find, Error::Reason::NoMenuFolder)});
+            userFailures.push_back({shortcutPath + sep + name + ShortcutExtension(), error});
         }
         return;
     }

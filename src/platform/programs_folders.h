@@ -2,6 +2,8 @@
 
 #include <wx/string.h>
 
+#include "platform/error.h"
+
 // The menu folders that hold program shortcuts, for this user and for all
 // users, without a trailing separator.
 struct ProgramsFolders {
@@ -9,6 +11,7 @@ struct ProgramsFolders {
     wxString allUsers;
 };
 
-// False when either folder cannot be determined (on Windows: a Shell
-// Folders key that cannot be opened); `folders` is then unspecified.
-bool FindProgramsFolders(ProgramsFolders& folders);
+// Why either folder cannot be determined, the system's own code where it
+// gave one (on Windows: a Shell Folders key that cannot be opened, or a value
+// that is missing); `folders` is then unspecified.
+Error FindProgramsFolders(ProgramsFolders& folders);

@@ -40,8 +40,13 @@ TEST(ProgramsFolders, FollowTheEnvironment) {
         ScopedEnv home("HOME", c.home);
         ScopedEnv dataDirs("XDG_DATA_DIRS", c.dataDirs);
         ProgramsFolders folders;
-        ASSERT_EQ(FindProgramsFolders(folders), c.found);
-        if (!c.found) continue;
+        const Error error = FindProgramsFolders(folders);
+        ASSERT_EQ(!error, c.found);
+        if (!c.found) {
+            // No HOME: nothing the system could say.
+            EXPECT_EQ(error, Error::Own(Error::Operation::Find, Error::Reason::NoMenuFolder));
+            continue;
+        }
         EXPECT_EQ(folders.user, wxString::FromUTF8(c.user));
         EXPECT_EQ(folders.allUsers, wxString::FromUTF8(c.allUsers));
     }

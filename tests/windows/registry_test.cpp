@@ -31,30 +31,32 @@ TEST(RegistryText, ReadsTextOnlyAndExpandsWhatAsksForIt) {
                    reinterpret_cast<const BYTE*>(bare.c_str()),
                    static_cast<DWORD>(bare.size() * sizeof(wchar_t)));
 
+    // The system's code says why a value is not there; ours why it is no text.
     const struct {
         const wchar_t* name;
-        bool found;
+        long code;
         std::wstring text;
     } cases[] = {
-        {L"plain", true, L"C:\\Program Files"},
-        {L"wide", true, L"C:\\Programme\\日本語 ü"},
-        {L"long", true, longText},
-        {L"expand", true, L"D:\\Räume\\Start Menu"},
-        {L"unterminated", true, L"C:\\Bare"},
-        {L"empty", false, L""},
-        {L"multi", false, L""},
-        {L"number", false, L""},
-        {L"missing", false, L""},
+        {L"plain", ERROR_SUCCESS, L"C:\\Program Files"},
+        {L"wide", ERROR_SUCCESS, L"C:\\Programme\\日本語 ü"},
+        {L"long", ERROR_SUCCESS, longText},
+        {L"expand", ERROR_SUCCESS, L"D:\\Räume\\Start Menu"},
+        {L"unterminated", ERROR_SUCCESS, L"C:\\Bare"},
+        {L"empty", ERROR_INVALID_DATA, L""},
+        {L"multi", ERROR_INVALID_DATA, L""},
+        {L"number", ERROR_INVALID_DATA, L""},
+        {L"missing", ERROR_FILE_NOT_FOUND, L""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(wxString(c.name));
         std::wstring text = L"untouched";
-        EXPECT_EQ(ReadRegistryText(HKEY_CURRENT_USER, key.name().c_str(), c.name, text), c.found);
-        EXPECT_EQ(text, c.found ? c.text : L"untouched");
+        EXPECT_EQ(ReadRegistryText(HKEY_CURRENT_USER, key.name().c_str(), c.name, text), c.code);
+        EXPECT_EQ(text, c.code == ERROR_SUCCESS ? c.text : L"untouched");
     }
     std::wstring text;
-    EXPECT_FALSE(
-        ReadRegistryText(HKEY_CURRENT_USER, (key.name() + L"\\nokey").c_str(), L"plain", text));
+    EXPECT_EQ(
+        ReadRegistryText(HKEY_CURRENT_USER, (key.name() + L"\\nokey").c_str(), L"plain", text),
+        ERROR_FILE_NOT_FOUND);
 }
 
 // The lookups read fixed keys of the two roots; each case points the roots
@@ -91,7 +93,8 @@ TEST(ProgramsFolders, ParentsOfTheTwoStartupFolders) {
         const RootOverride lm(HKEY_LOCAL_MACHINE, machine.get());
         ASSERT_TRUE(cu.ok() && lm.ok());
         ProgramsFolders folders;
-        ASSERT_EQ(FindProgramsFolders(folders), c.found);
+        const Error error = FindProgramsFolders(folders);
+        ASSERT_EQ(!error, c.found) << ErrorText(error).utf8_string();
         if (!c.found) continue;
         EXPECT_EQ(folders.user, wxString(c.user));
         EXPECT_EQ(folders.allUsers, wxString(c.allUsers));
@@ -137,6 +140,7 @@ TEST(ProgramFiles, TheRegistryValueWhereAFolderCanBeMadeElseTheUsersOwn) {
 
     // Wine's own value: its Program Files take new folders.
     std::wstring real;
-    ASSERT_TRUE(ReadRegistryText(HKEY_LOCAL_MACHINE, kCurrentVersion, L"ProgramFilesDir", real));
+    ASSERT_EQ(ReadRegistryText(HKEY_LOCAL_MACHINE, kCurrentVersion, L"ProgramFilesDir", real),
+              ERROR_SUCCESS);
     EXPECT_EQ(ProgramFilesFolder(), wxString(real));
 }

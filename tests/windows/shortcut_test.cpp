@@ -153,7 +153,7 @@ TEST(Shortcut, AMissingKeyMakesNothing) {
                        "Foo Tools", failures);
         EXPECT_EQ(TreeOf(tmp.path()), std::set<std::string>{});
         ASSERT_EQ(failures.size(), 2u);
-        EXPECT_EQ(failures[0].error,
-                  Error::Own(Error::Operation::Find, Error::Reason::NoMenuFolder));
+        // The registry's own reason.
+        EXPECT_EQ(failures[0].error, Error::System(Error::Operation::Find, ERROR_FILE_NOT_FOUND));
     }
 }

@@ -29,10 +29,11 @@ wxString SystemDataFolder() {
 
 }  // namespace
 
-bool FindProgramsFolders(ProgramsFolders& folders) {
+Error FindProgramsFolders(ProgramsFolders& folders) {
     const wxString user = UserDataFolder();
-    if (user.empty()) return false;
+    // Nothing the system could say: no usable HOME or XDG_DATA_HOME.
+    if (user.empty()) return Error::Own(Error::Operation::Find, Error::Reason::NoMenuFolder);
     folders.user = JoinPath(user, "applications");
     folders.allUsers = JoinPath(SystemDataFolder(), "applications");
-    return true;
+    return {};
 }

@@ -36,7 +36,7 @@ wxString UserProgramFiles() {
 wxString ProgramFilesFolder() {
     std::wstring folder;
     if (ReadRegistryText(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion",
-                         L"ProgramFilesDir", folder) &&
+                         L"ProgramFilesDir", folder) == ERROR_SUCCESS &&
         MayCreateFolderIn(wxString(folder))) {
         return wxString(folder);
     }

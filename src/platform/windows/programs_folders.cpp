@@ -8,19 +8,25 @@ const wchar_t* const kShellFolders =
     L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
 // The programs folder is the parent of the Startup folder. A value without a
-// backslash names no folder and counts as a key that cannot be read.
-bool ParentOfStartup(HKEY root, const wchar_t* name, wxString& folder) {
+// backslash names no folder.
+Error ParentOfStartup(HKEY root, const wchar_t* name, wxString& folder) {
     std::wstring startup;
-    if (!ReadRegistryText(root, kShellFolders, name, startup)) return false;
+    if (const long code = ReadRegistryText(root, kShellFolders, name, startup)) {
+        return Error::System(Error::Operation::Find, code);
+    }
     const std::size_t slash = startup.rfind(L'\\');
-    if (slash == std::wstring::npos || slash == 0) return false;
+    if (slash == std::wstring::npos || slash == 0) {
+        return Error::Own(Error::Operation::Find, Error::Reason::NoMenuFolder);
+    }
     folder = wxString(startup.substr(0, slash));
-    return true;
+    return {};
 }
 
 }  // namespace
 
-bool FindProgramsFolders(ProgramsFolders& folders) {
-    return ParentOfStartup(HKEY_CURRENT_USER, L"Startup", folders.user) &&
-           ParentOfStartup(HKEY_LOCAL_MACHINE, L"Common Startup", folders.allUsers);
+Error FindProgramsFolders(ProgramsFolders& folders) {
+    if (const Error error = ParentOfStartup(HKEY_CURRENT_USER, L"Startup", folders.user)) {
+        return error;
+    }
+    return ParentOfStartup(HKEY_LOCAL_MACHINE, L"Common Startup", folders.allUsers);
 }

@@ -4,10 +4,9 @@ namespace {
 
 class Key {
   public:
-    Key(HKEY root, const wchar_t* subkey) {
-        if (RegOpenKeyExW(root, subkey, 0, KEY_QUERY_VALUE, &m_key) != ERROR_SUCCESS) {
-            m_key = nullptr;
-        }
+    Key(HKEY root, const wchar_t* subkey)
+        : m_opened(RegOpenKeyExW(root, subkey, 0, KEY_QUERY_VALUE, &m_key)) {
+        if (m_opened != ERROR_SUCCESS) m_key = nullptr;
     }
     ~Key() {
         if (m_key) RegCloseKey(m_key);
@@ -16,22 +15,25 @@ class Key {
     Key& operator=(const Key&) = delete;
 
     HKEY get() const { return m_key; }
+    LONG opened() const { return m_opened; }
 
   private:
     HKEY m_key = nullptr;
+    LONG m_opened;
 };
 
-// %NAME% references replaced by the environment's values.
-bool Expand(const std::wstring& value, std::wstring& expanded) {
+// %NAME% references replaced by the environment's values; ERROR_SUCCESS or
+// the system's code.
+long Expand(const std::wstring& value, std::wstring& expanded) {
     DWORD size = ExpandEnvironmentStringsW(value.c_str(), nullptr, 0);
     for (;;) {
-        if (size == 0) return false;
+        if (size == 0) return static_cast<long>(GetLastError());
         expanded.assign(size, L'\0');
         const DWORD needed = ExpandEnvironmentStringsW(value.c_str(), expanded.data(), size);
-        if (needed == 0) return false;
+        if (needed == 0) return static_cast<long>(GetLastError());
         if (needed <= size) {
             expanded.resize(needed - 1);
-            return true;
+            return ERROR_SUCCESS;
         }
         size = needed;
     }
@@ -39,9 +41,9 @@ bool Expand(const std::wstring& value, std::wstring& expanded) {
 
 }  // namespace
 
-bool ReadRegistryText(HKEY root, const wchar_t* subkey, const wchar_t* name, std::wstring& text) {
+long ReadRegistryText(HKEY root, const wchar_t* subkey, const wchar_t* name, std::wstring& text) {
     const Key key(root, subkey);
-    if (!key.get()) return false;
+    if (!key.get()) return key.opened();
 
     DWORD type = 0;
     DWORD bytes = 0;
@@ -59,7 +61,8 @@ bool ReadRegistryText(HKEY root, const wchar_t* subkey, const wchar_t* name, std
         }
         bytes = size;
     }
-    if (result != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return false;
+    if (result != ERROR_SUCCESS) return result;
+    if (type != REG_SZ && type != REG_EXPAND_SZ) return ERROR_INVALID_DATA;
 
     // The stored data need not end with a NUL, or may hold one early.
     value.resize(bytes / sizeof(wchar_t));
@@ -68,10 +71,10 @@ bool ReadRegistryText(HKEY root, const wchar_t* subkey, const wchar_t* name, std
 
     if (type == REG_EXPAND_SZ) {
         std::wstring expanded;
-        if (!Expand(value, expanded)) return false;
+        if (const long code = Expand(value, expanded)) return code;
         value.swap(expanded);
     }
-    if (value.empty()) return false;
+    if (value.empty()) return ERROR_INVALID_DATA;
     text = value;
-    return true;
+    return ERROR_SUCCESS;
 }
