@@ -43,12 +43,13 @@ int CopyPool::DefaultWorkers() {
 }
 
 CopyPool::CopyPool(const FileList& files, TreeCopy& tree, int workers, CopyGate& gate,
-                   std::vector<std::size_t> order)
+                   std::vector<std::size_t> order, const std::vector<std::uint64_t>* sizes)
     : m_files(files),
       m_tree(tree),
       m_gate(gate),
       m_order(std::move(order)),
-      m_folderErrors(files.FolderCount()) {
+      m_folderErrors(files.FolderCount()),
+      m_sizes(sizes) {
     // The folder of each file; in listing order each folder's files are
     // one run.
     std::vector<std::size_t> folderOf(files.Count());
@@ -183,11 +184,13 @@ void CopyPool::Work(Item& item, WorkerFailures& failures, OpenFolders& open) {
         const std::size_t position = item.next.fetch_add(1, std::memory_order_relaxed);
         if (position >= item.end) break;
         const std::size_t i = FileAt(position);
+        m_current.store(i, std::memory_order_relaxed);
         Error error = folderError;
         if (!error) {
             error = m_gate.CopyFile(open.Get(item.folder), m_files.Name(item.folder, i), i);
         }
         if (error) failures.emplace_back(i, error);
+        if (m_sizes) m_bytes.fetch_add((*m_sizes)[i], std::memory_order_relaxed);
         m_done.fetch_add(1, std::memory_order_relaxed);
     }
 }
