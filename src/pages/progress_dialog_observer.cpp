@@ -3,9 +3,14 @@
 #include <wx/evtloop.h>
 #include <wx/gauge.h>
 #include <wx/progdlg.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
 
 #include "pages/message_box.h"
+#include "pages/size_text.h"
 #include "pages/texts.h"
+#include "pages/time_left_text.h"
+#include "platform/accessible_name.h"
 
 namespace {
 wxGauge* FindGauge(wxWindow* window) {
@@ -14,6 +19,22 @@ wxGauge* FindGauge(wxWindow* window) {
         if (wxGauge* gauge = FindGauge(child)) return gauge;
     }
     return nullptr;
+}
+
+wxStaticText* FindLabel(wxWindow* window, const wxString& label) {
+    for (wxWindow* child : window->GetChildren()) {
+        auto* text = dynamic_cast<wxStaticText*>(child);
+        if (text && text->GetLabel() == label) return text;
+    }
+    return nullptr;
+}
+
+// Lines wide enough for a path of some length, so that the dialog keeps
+// its size while they change.
+constexpr int kDetailChars = 56;
+
+void SetIfChanged(wxStaticText* text, const wxString& label) {
+    if (text && text->GetLabel() != label) text->SetLabel(label);
 }
 }  // namespace
 
@@ -40,7 +61,47 @@ void ProgressDialogObserver::OnCopyBegin(int count) {
     // that no box takes it as its parent; this one outlives its boxes.
     m_dialog->SetExtraStyle(m_dialog->GetExtraStyle() & ~wxWS_EX_TRANSIENT);
     m_gauge = FindGauge(m_dialog.get());
-    m_lastUpdate = m_clock();
+    if (m_gauge) {
+        m_gauge->SetName(wxGetTranslation(Text::CopyProgressName));
+        SetAccessibleName(m_gauge->GetHandle(), wxGetTranslation(Text::CopyProgressName));
+    }
+    AddDetails();
+    m_begin = m_lastUpdate = m_clock();
+}
+
+// Three lines between the message and the bar: the amount, the file and
+// the time left, each a label of its own that a screen reader reads.
+void ProgressDialogObserver::AddDetails() {
+    wxStaticText* message = FindLabel(m_dialog.get(), wxGetTranslation(Text::CopyingMessage));
+    wxSizer* sizer = message ? message->GetContainingSizer() : nullptr;
+    if (!sizer) return;
+    int at = 0;
+    for (wxSizerItem* item : sizer->GetChildren()) {
+        ++at;
+        if (item->GetWindow() == message) break;
+    }
+    const int width = m_dialog->GetCharWidth() * kDetailChars;
+    auto add = [&](const char* name, long style) {
+        auto* text = new wxStaticText(m_dialog.get(), wxID_ANY, wxString(), wxDefaultPosition,
+                                      wxSize(width, -1), style | wxST_NO_AUTORESIZE);
+        text->SetName(name);
+        sizer->Insert(at++, text, 0, wxLEFT | wxRIGHT | wxTOP | wxEXPAND,
+                      2 * wxSizerFlags::GetDefaultBorder());
+        return text;
+    };
+    m_amount = add("amount", 0);
+    m_file = add("file", wxST_ELLIPSIZE_MIDDLE);
+    m_timeLeft = add("time left", 0);
+    m_dialog->GetSizer()->SetSizeHints(m_dialog.get());
+    m_dialog->CentreOnParent();
+    m_dialog->Update();
+}
+
+void ProgressDialogObserver::OnCopyBytes(std::uint64_t done, std::uint64_t total,
+                                         const wxString& current) {
+    m_bytesDone = done;
+    m_bytesTotal = total;
+    m_current = current;
 }
 
 void ProgressDialogObserver::OnCopyProgress(int done) {
@@ -54,6 +115,15 @@ void ProgressDialogObserver::OnCopyProgress(int done) {
         return;
     }
     m_lastUpdate = now;
+    if (m_bytesTotal > 0) {
+        const double seconds = std::chrono::duration<double>(now - m_begin).count();
+        SetIfChanged(m_amount, wxString::Format(wxGetTranslation(Text::BytesOfTotal),
+                                                SizeText(m_bytesDone, Rounding::Down),
+                                                SizeText(m_bytesTotal, Rounding::Up)));
+        SetIfChanged(m_file, m_current);
+        SetIfChanged(m_timeLeft,
+                     TimeLeftText(m_estimate.Sample(seconds, m_bytesDone, m_bytesTotal)));
+    }
     Repaint(done);
 }
 
@@ -67,7 +137,13 @@ void ProgressDialogObserver::Repaint(int done) {
     // pass over the pending events paints it and serves the window system.
     // User input is handled here too, so that a click on the disabled
     // wizard is dropped now rather than kept until the wizard is enabled.
-    m_gauge->SetValue(done);
+    if (m_bytesTotal > 0) {
+        if (m_gauge->GetRange() != kByteRange) m_gauge->SetRange(kByteRange);
+        m_gauge->SetValue(static_cast<int>(static_cast<double>(m_bytesDone) * kByteRange /
+                                           static_cast<double>(m_bytesTotal)));
+    } else {
+        m_gauge->SetValue(done);
+    }
     if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) {
         loop->YieldFor(wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT);
     }
@@ -75,6 +151,7 @@ void ProgressDialogObserver::Repaint(int done) {
 
 void ProgressDialogObserver::OnCopyEnd() {
     m_gauge = nullptr;
+    m_amount = m_file = m_timeLeft = nullptr;
     m_dialog.reset();
 }
 
