@@ -76,17 +76,21 @@ void ProgressDialogObserver::AddDetails() {
     wxSizer* sizer = message ? message->GetContainingSizer() : nullptr;
     if (!sizer) return;
     int at = 0;
+    int border = 0;
     for (wxSizerItem* item : sizer->GetChildren()) {
         ++at;
-        if (item->GetWindow() == message) break;
+        if (item->GetWindow() == message) {
+            // Set in line with the message.
+            border = item->GetBorder();
+            break;
+        }
     }
     const int width = m_dialog->GetCharWidth() * kDetailChars;
     auto add = [&](const char* name, long style) {
         auto* text = new wxStaticText(m_dialog.get(), wxID_ANY, wxString(), wxDefaultPosition,
                                       wxSize(width, -1), style | wxST_NO_AUTORESIZE);
         text->SetName(name);
-        sizer->Insert(at++, text, 0, wxLEFT | wxRIGHT | wxTOP | wxEXPAND,
-                      2 * wxSizerFlags::GetDefaultBorder());
+        sizer->Insert(at++, text, 0, wxLEFT | wxRIGHT | wxTOP | wxEXPAND, border);
         return text;
     };
     m_amount = add("amount", 0);
