@@ -32,6 +32,17 @@ wxStaticText* FindLabel(wxWindow* window, const wxString& label) {
 // Lines wide enough for a path of some length, so that the dialog keeps
 // its size while they change.
 constexpr int kDetailChars = 56;
+constexpr int kDetailLines = 3;
+
+// The message followed by a blank line for each line's border and a line
+// for its text, the last as wide as the lines, in em spaces, which show
+// nothing.
+wxString DetailsRoom() {
+    wxString room = wxGetTranslation(Text::CopyingMessage);
+    for (int line = 0; line < kDetailLines; ++line) room << "\n\n";
+    room << wxString(wxUniChar(0x2003), kDetailChars / 2);
+    return room;
+}
 
 void SetIfChanged(wxStaticText* text, const wxString& label) {
     if (text && text->GetLabel() != label) text->SetLabel(label);
@@ -54,9 +65,12 @@ void ProgressDialogObserver::OnCopyBegin(int count) {
     // The generic dialog on every system: Windows' native one is a task
     // dialog run on a thread of its own, which Wine draws clipped. It shows
     // itself, at 0, when it is made.
-    m_dialog = std::make_unique<wxGenericProgressDialog>(
-        wxGetTranslation(Text::CopyingTitle), wxGetTranslation(Text::CopyingMessage), count,
-        m_parent, wxPD_APP_MODAL | wxPD_CAN_ABORT);
+    // Its message holds the room of the lines added under it at first, so
+    // that it opens at its final size: a window manager places a window
+    // when it is mapped, and one resized after would be off centre.
+    m_dialog = std::make_unique<wxGenericProgressDialog>(wxGetTranslation(Text::CopyingTitle),
+                                                         DetailsRoom(), count, m_parent,
+                                                         wxPD_APP_MODAL | wxPD_CAN_ABORT);
     // The toolkit marks the dialog as one that may vanish at any moment, so
     // that no box takes it as its parent; this one outlives its boxes.
     m_dialog->SetExtraStyle(m_dialog->GetExtraStyle() & ~wxWS_EX_TRANSIENT);
@@ -72,8 +86,9 @@ void ProgressDialogObserver::OnCopyBegin(int count) {
 // Three lines between the message and the bar: the amount, the file and
 // the time left, each a label of its own that a screen reader reads.
 void ProgressDialogObserver::AddDetails() {
-    wxStaticText* message = FindLabel(m_dialog.get(), wxGetTranslation(Text::CopyingMessage));
+    wxStaticText* message = FindLabel(m_dialog.get(), DetailsRoom());
     wxSizer* sizer = message ? message->GetContainingSizer() : nullptr;
+    if (message) message->SetLabel(wxGetTranslation(Text::CopyingMessage));
     if (!sizer) return;
     int at = 0;
     int border = 0;
@@ -85,10 +100,9 @@ void ProgressDialogObserver::AddDetails() {
             break;
         }
     }
-    const int width = m_dialog->GetCharWidth() * kDetailChars;
     auto add = [&](const char* name, long style) {
         auto* text = new wxStaticText(m_dialog.get(), wxID_ANY, wxString(), wxDefaultPosition,
-                                      wxSize(width, -1), style | wxST_NO_AUTORESIZE);
+                                      wxDefaultSize, style | wxST_NO_AUTORESIZE);
         text->SetName(name);
         sizer->Insert(at++, text, 0, wxLEFT | wxRIGHT | wxTOP | wxEXPAND, border);
         return text;
@@ -96,8 +110,8 @@ void ProgressDialogObserver::AddDetails() {
     m_amount = add("amount", 0);
     m_file = add("file", wxST_ELLIPSIZE_MIDDLE);
     m_timeLeft = add("time left", 0);
-    m_dialog->GetSizer()->SetSizeHints(m_dialog.get());
-    m_dialog->CentreOnParent();
+    // In the room the message held: the dialog keeps its size.
+    m_dialog->Layout();
     m_dialog->Update();
 }
 

@@ -225,6 +225,11 @@ TEST(ProgressDialog, ShowsBytesTheFileAndTheTimeLeft) {
     EXPECT_GT(amount->GetPosition().y, 0);
     EXPECT_LT(amount->GetPosition().y, gauge->GetPosition().y);
     EXPECT_LE(amount->GetRect().GetRight(), dialog->GetClientSize().x);
+    // The room the dialog opened with holds them: nothing is pushed out.
+    wxWindow* cancel = dialog->FindWindow(wxID_CANCEL);
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_LE(cancel->GetRect().GetBottom(), dialog->GetClientSize().y);
+    EXPECT_GT(wxWindow::FindWindowByName("time left", dialog)->GetRect().GetBottom(), 0);
 
     observer.OnCopyEnd();
     observer.OnInstallEnd();
