@@ -1,5 +1,7 @@
 #include <wx/log.h>
 
+#include <algorithm>
+
 #include "install/copy_gate.h"
 #include "install/copy_pool.h"
 #include "install/disc_order_search.h"
@@ -33,8 +35,15 @@ std::vector<std::pair<std::size_t, Error>> CopyAll(const wxString& source, const
                                                    const std::vector<std::uint64_t>& sizes,
                                                    std::uint64_t total) {
     CopyPool pool(files, tree, workers, gate, std::move(order), &sizes);
+    std::uint64_t reported = 0;
+    std::size_t shown = 0;
     while (!pool.WaitFor(CopyObserver::kProgressInterval)) {
-        observer.OnCopyBytes(pool.Bytes(), total, source + files.Text(pool.Current()));
+        // The data written moves within a large file; the files finished
+        // count those skipped and the holes of sparse ones.
+        const std::uint64_t bytes = std::max(pool.Bytes(), std::min(tree.BytesWritten(), total));
+        if (bytes > reported) reported = bytes;
+        shown = pool.Current(shown);
+        observer.OnCopyBytes(reported, total, source + files.Text(shown));
         observer.OnCopyProgress(pool.Done());
         // The copy does not run on while the person is asked.
         const bool asking = observer.StopPending();

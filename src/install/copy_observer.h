@@ -36,8 +36,9 @@ enum class ReadAnswer { TryAgain, Skip, Cancel };
 // while the medium's order is found and while files are copied at least
 // once per kProgressInterval so that the window system stays served; then
 // OnCopyEnd. While files are copied each progress call is preceded by
-// OnCopyBytes: the bytes of the files finished so far (never less than
-// before), of all of them, and the medium path of a file being copied. Meanwhile the engine also
+// OnCopyBytes: the bytes copied so far (never less than before, counted
+// as they are written), of all files, and the medium path of a file being
+// copied. Meanwhile the engine also
 // asks StopPending and StopRequested after each progress call, and calls OnReadFailure (one at a
 // time, the copy held meanwhile) when a file of the medium cannot be read.
 class CopyObserver {

@@ -9,11 +9,15 @@ import re
 import subprocess
 import time
 
+import pytest
+
 from conftest import CAPTION
 from test_faults import COPYING, close_end_box, fuse_medium, start_and_finish  # noqa: F401
 
-# 160 files of 256 KiB: 41.9 MB (shown rounded up), about two reads a file.
-SLOW = {f"payload/{n // 40}/file{n}": bytes([n % 251]) * (256 << 10) for n in range(160)}
+# 160 files of 256 KiB, or one of 40 MiB: 41.9 MB (shown rounded up), in
+# reads of at most 128 KiB.
+MANY = {f"payload/{n // 40}/file{n}": bytes([n % 251]) * (256 << 10) for n in range(160)}
+ONE = {"payload/0/large.bin": bytes(range(256)) * (160 << 10)}
 AMOUNT = re.compile(r"^\d+(\.\d)? (B|kB|MB) of 42\.0 MB$")
 TIME_LEFT = re.compile(r"^About \d+ (seconds?|minutes?) left$")
 COMPLETED = ("Information", "The installation has been successfully completed.")
@@ -28,11 +32,13 @@ def progress_bar_names(run):
     return [bar.get_name() for bar in _descendants(app, Atspi.Role.PROGRESS_BAR)] if app else []
 
 
-def test_a_slow_copy_tells_the_amount_the_file_and_the_time_left(fuse_medium, user, ostrel,
-                                                                 tmp_path):
+# One large file moves the amount too, and stays named, while it is copied.
+@pytest.mark.parametrize("content", [MANY, ONE], ids=["many files", "one large file"])
+def test_a_slow_copy_tells_the_amount_the_file_and_the_time_left(content, fuse_medium, user,
+                                                                 ostrel, tmp_path):
     from gi.repository import GLib
 
-    m = fuse_medium(SLOW)
+    m = fuse_medium(content)
     m.rules({"*delay": 0.06})  # a slow drive: the copy takes many seconds
     destination = tmp_path / "dest"
     destination.mkdir()
@@ -55,7 +61,7 @@ def test_a_slow_copy_tells_the_amount_the_file_and_the_time_left(fuse_medium, us
         left.update(t for t in labels if TIME_LEFT.match(t))
         time.sleep(0.2)
     shots = os.environ.get("OSTREL_PROGRESS_SHOTS")
-    if shots and left:
+    if shots and left and content is MANY:
         subprocess.run(["import", "-window", str(int(progress)), f"{shots}/progress-en.png"],
                        timeout=30, check=False)
     assert left, f"no time left was shown; labels seen: {amounts | files}"
@@ -66,4 +72,5 @@ def test_a_slow_copy_tells_the_amount_the_file_and_the_time_left(fuse_medium, us
     m.rules({})
     assert close_end_box(run, {wizard, progress}) == COMPLETED
     assert run.exit_status() == 0
-    assert (destination / "Probe App" / "payload" / "3" / "file159").stat().st_size == 256 << 10
+    for relative, data in content.items():
+        assert (destination / "Probe App" / relative).stat().st_size == len(data)
