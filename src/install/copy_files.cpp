@@ -1,5 +1,7 @@
 #include <wx/log.h>
 
+#include <algorithm>
+
 #include "install/copy_gate.h"
 #include "install/copy_pool.h"
 #include "install/disc_order_search.h"
@@ -7,6 +9,7 @@
 #include "install/read_policy.h"
 #include "platform/fault_kinds.h"
 #include "platform/file_copy.h"
+#include "platform/file_facts.h"
 #include "platform/file_listing.h"
 #include "platform/medium_device.h"
 
@@ -28,9 +31,19 @@ CopyGate::Answer GateAnswer(ReadAnswer answer) {
 std::vector<std::pair<std::size_t, Error>> CopyAll(const wxString& source, const FileList& files,
                                                    TreeCopy& tree, CopyGate& gate,
                                                    CopyObserver& observer, int workers,
-                                                   std::vector<std::size_t> order) {
-    CopyPool pool(files, tree, workers, gate, std::move(order));
+                                                   std::vector<std::size_t> order,
+                                                   const std::vector<std::uint64_t>& sizes,
+                                                   std::uint64_t total) {
+    CopyPool pool(files, tree, workers, gate, std::move(order), &sizes);
+    std::uint64_t reported = 0;
+    std::size_t shown = 0;
     while (!pool.WaitFor(CopyObserver::kProgressInterval)) {
+        // The data written moves within a large file; the files finished
+        // count those skipped and the holes of sparse ones.
+        const std::uint64_t bytes = std::max(pool.Bytes(), std::min(tree.BytesWritten(), total));
+        if (bytes > reported) reported = bytes;
+        shown = pool.Current(shown);
+        observer.OnCopyBytes(reported, total, source + files.Text(shown));
         observer.OnCopyProgress(pool.Done());
         // The copy does not run on while the person is asked.
         const bool asking = observer.StopPending();
@@ -60,6 +73,15 @@ InstallOutcome OstrelCopier::CopyFiles(wxString source, wxString destination,
     // Its files are lost to the user, who is told in the end box.
     for (const ListingError& error : unreadable) failures.push_back({error.path, error.error});
 
+    // Each file's size, for the progress in bytes; one that cannot be
+    // looked at counts as nothing here, and its copy tells why.
+    std::vector<std::uint64_t> sizes(files.Count());
+    std::uint64_t total = 0;
+    for (std::size_t i = 0; i < files.Count(); ++i) {
+        sizes[i] = LookAtFile(source + files.Text(i)).size;
+        total += sizes[i];
+    }
+
     observer.OnCopyBegin(count);
     InstallOutcome outcome = InstallOutcome::Installed;
     {
@@ -85,7 +107,8 @@ InstallOutcome OstrelCopier::CopyFiles(wxString source, wxString destination,
                     workers =
                         policy.readers == ReadPolicy::Readers::One ? 1 : CopyPool::DefaultWorkers();
                 }
-                lost = CopyAll(source, files, tree, gate, observer, workers, std::move(order));
+                lost = CopyAll(source, files, tree, gate, observer, workers, std::move(order),
+                               sizes, total);
             }
         }
 

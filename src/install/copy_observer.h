@@ -3,6 +3,7 @@
 #include <wx/string.h>
 
 #include <chrono>
+#include <cstdint>
 #include <vector>
 
 #include "platform/error.h"
@@ -34,9 +35,12 @@ enum class ReadAnswer { TryAgain, Skip, Cancel };
 // finished so far, 0 first, never less than before, the count last, and
 // while the medium's order is found and while files are copied at least
 // once per kProgressInterval so that the window system stays served; then
-// OnCopyEnd. Meanwhile the engine also asks StopPending and StopRequested
-// after each progress call, and calls OnReadFailure (one at a time, the
-// copy held meanwhile) when a file of the medium cannot be read.
+// OnCopyEnd. While files are copied each progress call is preceded by
+// OnCopyBytes: the bytes copied so far (never less than before, counted
+// as they are written), of all files, and the medium path of a file being
+// copied. Meanwhile the engine also
+// asks StopPending and StopRequested after each progress call, and calls OnReadFailure (one at a
+// time, the copy held meanwhile) when a file of the medium cannot be read.
 class CopyObserver {
   public:
     static constexpr std::chrono::milliseconds kProgressInterval{50};
@@ -45,6 +49,8 @@ class CopyObserver {
     virtual void OnInstallBegin() {}
     virtual void OnCopyBegin(int /*count*/) {}
     virtual void OnCopyProgress(int /*done*/) {}
+    virtual void OnCopyBytes(std::uint64_t /*done*/, std::uint64_t /*total*/,
+                             const wxString& /*current*/) {}
     virtual void OnCopyEnd() {}
     // True when the person has asked to stop and StopRequested is about to
     // ask them to confirm: the engine holds the copy meanwhile.

@@ -43,12 +43,13 @@ int CopyPool::DefaultWorkers() {
 }
 
 CopyPool::CopyPool(const FileList& files, TreeCopy& tree, int workers, CopyGate& gate,
-                   std::vector<std::size_t> order)
+                   std::vector<std::size_t> order, const std::vector<std::uint64_t>* sizes)
     : m_files(files),
       m_tree(tree),
       m_gate(gate),
       m_order(std::move(order)),
-      m_folderErrors(files.FolderCount()) {
+      m_folderErrors(files.FolderCount()),
+      m_sizes(sizes) {
     // The folder of each file; in listing order each folder's files are
     // one run.
     std::vector<std::size_t> folderOf(files.Count());
@@ -71,6 +72,8 @@ CopyPool::CopyPool(const FileList& files, TreeCopy& tree, int workers, CopyGate&
     const std::size_t threads = std::min<std::size_t>(
         static_cast<std::size_t>(std::max(1, workers)), std::max<std::size_t>(1, files.Count()));
     m_failures.resize(threads);
+    m_working.reset(new std::atomic<std::size_t>[threads]);
+    for (std::size_t w = 0; w < threads; ++w) m_working[w].store(kIdle);
     m_running = threads;
     m_threads.reserve(threads);
     try {
@@ -141,12 +144,12 @@ void CopyPool::Copy(std::size_t worker) {
         for (;;) {
             const std::size_t item = m_nextItem.fetch_add(1, std::memory_order_relaxed);
             if (item >= m_itemCount) break;
-            Work(m_items[item], failures, open);
+            Work(worker, m_items[item], failures, open);
         }
         // ... then the files left in the runs other workers are copying.
         for (std::size_t item = 0; item < m_itemCount; ++item) {
             if (m_items[item].next.load(std::memory_order_relaxed) < m_items[item].end) {
-                Work(m_items[item], failures, open);
+                Work(worker, m_items[item], failures, open);
             }
         }
     }
@@ -176,20 +179,33 @@ void CopyPool::MakeFolders() {
     m_changed.notify_all();
 }
 
-void CopyPool::Work(Item& item, WorkerFailures& failures, OpenFolders& open) {
+void CopyPool::Work(std::size_t worker, Item& item, WorkerFailures& failures, OpenFolders& open) {
     const Error folderError = m_folderErrors[item.folder];
     for (;;) {
         if (m_abandoned.load(std::memory_order_relaxed) || !m_gate.Pass()) break;
         const std::size_t position = item.next.fetch_add(1, std::memory_order_relaxed);
         if (position >= item.end) break;
         const std::size_t i = FileAt(position);
+        m_working[worker].store(i, std::memory_order_relaxed);
         Error error = folderError;
         if (!error) {
             error = m_gate.CopyFile(open.Get(item.folder), m_files.Name(item.folder, i), i);
         }
         if (error) failures.emplace_back(i, error);
+        if (m_sizes) m_bytes.fetch_add((*m_sizes)[i], std::memory_order_relaxed);
+        m_working[worker].store(kIdle, std::memory_order_relaxed);
         m_done.fetch_add(1, std::memory_order_relaxed);
     }
+}
+
+std::size_t CopyPool::Current(std::size_t shown) const {
+    std::size_t other = kIdle;
+    for (std::size_t w = 0; w < m_threads.size(); ++w) {
+        const std::size_t file = m_working[w].load(std::memory_order_relaxed);
+        if (file == shown) return shown;
+        if (other == kIdle) other = file;
+    }
+    return other == kIdle ? shown : other;
 }
 
 void CopyPool::Finished() {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -32,9 +33,10 @@ class CopyPool {
 
     // Each file goes through `gate`, which may hold or stop the workers.
     // `order`: the files' indices in the order to copy them; empty for the
-    // listing order.
+    // listing order. `sizes`: each file's bytes, for Bytes; none counts none.
     CopyPool(const FileList& files, TreeCopy& tree, int workers, CopyGate& gate,
-             std::vector<std::size_t> order = {});
+             std::vector<std::size_t> order = {},
+             const std::vector<std::uint64_t>* sizes = nullptr);
     ~CopyPool();
     CopyPool(const CopyPool&) = delete;
     CopyPool& operator=(const CopyPool&) = delete;
@@ -43,6 +45,12 @@ class CopyPool {
     bool WaitFor(std::chrono::milliseconds timeout);
     // Files finished so far, copied or failed.
     int Done() const { return static_cast<int>(m_done.load(std::memory_order_relaxed)); }
+    // The bytes of the files finished so far, copied or failed.
+    std::uint64_t Bytes() const { return m_bytes.load(std::memory_order_relaxed); }
+    // A file being copied, by its listing index: `shown` while a worker is
+    // still on it, so that a large file stays named while small ones pass
+    // beside it; otherwise another, or `shown` when none is.
+    std::size_t Current(std::size_t shown) const;
     // After WaitFor returned true: every file that failed, in listing order.
     // What a worker threw (say, std::bad_alloc) is thrown here instead, on
     // the caller's thread; the other workers stopped at their next file.
@@ -63,7 +71,7 @@ class CopyPool {
     void Copy(std::size_t worker);
     void Abandon(std::exception_ptr failure);
     void MakeFolders();
-    void Work(Item& item, WorkerFailures& failures, OpenFolders& open);
+    void Work(std::size_t worker, Item& item, WorkerFailures& failures, OpenFolders& open);
     void Finished();
     std::size_t FileAt(std::size_t position) const {
         return m_order.empty() ? position : m_order[position];
@@ -79,6 +87,11 @@ class CopyPool {
     std::vector<WorkerFailures> m_failures;
     std::atomic<std::size_t> m_nextItem{0};
     std::atomic<std::size_t> m_done{0};
+    const std::vector<std::uint64_t>* m_sizes;
+    std::atomic<std::uint64_t> m_bytes{0};
+    // Each worker's file, kIdle between files.
+    static constexpr std::size_t kIdle = static_cast<std::size_t>(-1);
+    std::unique_ptr<std::atomic<std::size_t>[]> m_working;
 
     std::mutex m_lock;
     std::condition_variable m_changed;

@@ -3,9 +3,14 @@
 #include <wx/evtloop.h>
 #include <wx/gauge.h>
 #include <wx/progdlg.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
 
 #include "pages/message_box.h"
+#include "pages/size_text.h"
 #include "pages/texts.h"
+#include "pages/time_left_text.h"
+#include "platform/accessible_name.h"
 
 namespace {
 wxGauge* FindGauge(wxWindow* window) {
@@ -14,6 +19,33 @@ wxGauge* FindGauge(wxWindow* window) {
         if (wxGauge* gauge = FindGauge(child)) return gauge;
     }
     return nullptr;
+}
+
+wxStaticText* FindLabel(wxWindow* window, const wxString& label) {
+    for (wxWindow* child : window->GetChildren()) {
+        auto* text = dynamic_cast<wxStaticText*>(child);
+        if (text && text->GetLabel() == label) return text;
+    }
+    return nullptr;
+}
+
+// Lines wide enough for a path of some length, so that the dialog keeps
+// its size while they change.
+constexpr int kDetailChars = 56;
+constexpr int kDetailLines = 3;
+
+// The message followed by a blank line for each line's border and a line
+// for its text, the last as wide as the lines, in em spaces, which show
+// nothing.
+wxString DetailsRoom() {
+    wxString room = wxGetTranslation(Text::CopyingMessage);
+    for (int line = 0; line < kDetailLines; ++line) room << "\n\n";
+    room << wxString(wxUniChar(0x2003), kDetailChars / 2);
+    return room;
+}
+
+void SetIfChanged(wxStaticText* text, const wxString& label) {
+    if (text && text->GetLabel() != label) text->SetLabel(label);
 }
 }  // namespace
 
@@ -33,14 +65,61 @@ void ProgressDialogObserver::OnCopyBegin(int count) {
     // The generic dialog on every system: Windows' native one is a task
     // dialog run on a thread of its own, which Wine draws clipped. It shows
     // itself, at 0, when it is made.
-    m_dialog = std::make_unique<wxGenericProgressDialog>(
-        wxGetTranslation(Text::CopyingTitle), wxGetTranslation(Text::CopyingMessage), count,
-        m_parent, wxPD_APP_MODAL | wxPD_CAN_ABORT);
+    // Its message holds the room of the lines added under it at first, so
+    // that it opens at its final size: a window manager places a window
+    // when it is mapped, and one resized after would be off centre.
+    m_dialog = std::make_unique<wxGenericProgressDialog>(wxGetTranslation(Text::CopyingTitle),
+                                                         DetailsRoom(), count, m_parent,
+                                                         wxPD_APP_MODAL | wxPD_CAN_ABORT);
     // The toolkit marks the dialog as one that may vanish at any moment, so
     // that no box takes it as its parent; this one outlives its boxes.
     m_dialog->SetExtraStyle(m_dialog->GetExtraStyle() & ~wxWS_EX_TRANSIENT);
     m_gauge = FindGauge(m_dialog.get());
-    m_lastUpdate = m_clock();
+    if (m_gauge) {
+        m_gauge->SetName(wxGetTranslation(Text::CopyProgressName));
+        SetAccessibleName(m_gauge->GetHandle(), wxGetTranslation(Text::CopyProgressName));
+    }
+    AddDetails();
+    m_begin = m_lastUpdate = m_clock();
+}
+
+// Three lines between the message and the bar: the amount, the file and
+// the time left, each a label of its own that a screen reader reads.
+void ProgressDialogObserver::AddDetails() {
+    wxStaticText* message = FindLabel(m_dialog.get(), DetailsRoom());
+    wxSizer* sizer = message ? message->GetContainingSizer() : nullptr;
+    if (message) message->SetLabel(wxGetTranslation(Text::CopyingMessage));
+    if (!sizer) return;
+    int at = 0;
+    int border = 0;
+    for (wxSizerItem* item : sizer->GetChildren()) {
+        ++at;
+        if (item->GetWindow() == message) {
+            // Set in line with the message.
+            border = item->GetBorder();
+            break;
+        }
+    }
+    auto add = [&](const char* name, long style) {
+        auto* text = new wxStaticText(m_dialog.get(), wxID_ANY, wxString(), wxDefaultPosition,
+                                      wxDefaultSize, style | wxST_NO_AUTORESIZE);
+        text->SetName(name);
+        sizer->Insert(at++, text, 0, wxLEFT | wxRIGHT | wxTOP | wxEXPAND, border);
+        return text;
+    };
+    m_amount = add("amount", 0);
+    m_file = add("file", wxST_ELLIPSIZE_MIDDLE);
+    m_timeLeft = add("time left", 0);
+    // In the room the message held: the dialog keeps its size.
+    m_dialog->Layout();
+    m_dialog->Update();
+}
+
+void ProgressDialogObserver::OnCopyBytes(std::uint64_t done, std::uint64_t total,
+                                         const wxString& current) {
+    m_bytesDone = done;
+    m_bytesTotal = total;
+    m_current = current;
 }
 
 void ProgressDialogObserver::OnCopyProgress(int done) {
@@ -54,6 +133,15 @@ void ProgressDialogObserver::OnCopyProgress(int done) {
         return;
     }
     m_lastUpdate = now;
+    if (m_bytesTotal > 0) {
+        const double seconds = std::chrono::duration<double>(now - m_begin).count();
+        SetIfChanged(m_amount, wxString::Format(wxGetTranslation(Text::BytesOfTotal),
+                                                SizeText(m_bytesDone, Rounding::Down),
+                                                SizeText(m_bytesTotal, Rounding::Up)));
+        SetIfChanged(m_file, m_current);
+        SetIfChanged(m_timeLeft,
+                     TimeLeftText(m_estimate.Sample(seconds, m_bytesDone, m_bytesTotal)));
+    }
     Repaint(done);
 }
 
@@ -67,7 +155,13 @@ void ProgressDialogObserver::Repaint(int done) {
     // pass over the pending events paints it and serves the window system.
     // User input is handled here too, so that a click on the disabled
     // wizard is dropped now rather than kept until the wizard is enabled.
-    m_gauge->SetValue(done);
+    if (m_bytesTotal > 0) {
+        if (m_gauge->GetRange() != kByteRange) m_gauge->SetRange(kByteRange);
+        m_gauge->SetValue(static_cast<int>(static_cast<double>(m_bytesDone) * kByteRange /
+                                           static_cast<double>(m_bytesTotal)));
+    } else {
+        m_gauge->SetValue(done);
+    }
     if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) {
         loop->YieldFor(wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT);
     }
@@ -75,6 +169,7 @@ void ProgressDialogObserver::Repaint(int done) {
 
 void ProgressDialogObserver::OnCopyEnd() {
     m_gauge = nullptr;
+    m_amount = m_file = m_timeLeft = nullptr;
     m_dialog.reset();
 }
 

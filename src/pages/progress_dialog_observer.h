@@ -7,8 +7,10 @@
 #include <memory>
 
 #include "install/copy_observer.h"
+#include "install/time_left.h"
 
 class wxGauge;
+class wxStaticText;
 class wxWindow;
 class wxGenericProgressDialog;
 
@@ -22,11 +24,16 @@ class wxGenericProgressDialog;
 // person with Try Again, Skip File and Cancel Installation. The dialog is
 // the wizard's own, centred on it, and its boxes are the dialog's: a window
 // manager keeps each above the window it belongs to, so after a box the
-// dialog, not the disabled wizard, is in front, with its Cancel.
+// dialog, not the disabled wizard, is in front, with its Cancel. Under its
+// message it shows the amount copied of the whole, the medium's file being
+// copied (shortened in the middle) and, once TimeLeft has one, the time
+// left; its bar moves by bytes, and has an accessible name.
 class ProgressDialogObserver : public CopyObserver {
   public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
     static constexpr std::chrono::milliseconds kRepaintInterval{100};
+    // The bar's range when it counts bytes, which a gauge's int cannot hold.
+    static constexpr int kByteRange = 10000;
 
     // `parent` is the wizard.
     explicit ProgressDialogObserver(wxWindow* parent, Clock clock = std::chrono::steady_clock::now);
@@ -40,6 +47,7 @@ class ProgressDialogObserver : public CopyObserver {
     void OnInstallBegin() override;
     void OnCopyBegin(int count) override;
     void OnCopyProgress(int done) override;
+    void OnCopyBytes(std::uint64_t done, std::uint64_t total, const wxString& current) override;
     void OnCopyEnd() override;
     void OnInstallEnd() override;
     bool StopPending() override;
@@ -50,6 +58,7 @@ class ProgressDialogObserver : public CopyObserver {
     void SetCaption(const wxString& caption) { m_caption = caption; }
 
   private:
+    void AddDetails();
     void Repaint(int done);
 
     wxWindow* m_parent;
@@ -57,7 +66,15 @@ class ProgressDialogObserver : public CopyObserver {
     std::unique_ptr<wxBusyCursor> m_busy;
     std::unique_ptr<wxGenericProgressDialog> m_dialog;
     wxGauge* m_gauge = nullptr;
+    wxStaticText* m_amount = nullptr;
+    wxStaticText* m_file = nullptr;
+    wxStaticText* m_timeLeft = nullptr;
+    std::chrono::steady_clock::time_point m_begin;
     std::chrono::steady_clock::time_point m_lastUpdate;
+    std::uint64_t m_bytesDone = 0;
+    std::uint64_t m_bytesTotal = 0;
+    wxString m_current;
+    TimeLeft m_estimate;
     int m_maximum = -1;
     wxString m_caption;
     bool m_stop = false;

@@ -46,6 +46,11 @@ inline constexpr const char* Terabytes = wxTRANSLATE("%s TB");
 inline constexpr const char* DecimalSeparator = wxTRANSLATE(".");
 inline constexpr const char* CopyingTitle = wxTRANSLATE("Copying...");
 inline constexpr const char* CopyingMessage = wxTRANSLATE("Please wait, file copy in progress.");
+// TRANSLATORS: under the copy's message: the amount copied of the whole,
+// each %s a size such as "12.4 MB".
+inline constexpr const char* BytesOfTotal = wxTRANSLATE("%s of %s");
+// TRANSLATORS: what a screen reader says for the copy's progress bar.
+inline constexpr const char* CopyProgressName = wxTRANSLATE("Copy progress");
 inline constexpr const char* StopQuestion =
     wxTRANSLATE("Stop the installation? What was installed so far is removed.");
 inline constexpr const char* Cancelled =

@@ -32,6 +32,7 @@
 
 #include <wx/string.h>
 
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -69,6 +70,11 @@ class TreeCopy {
     // it made too, while they are empty) and gives the folders that were
     // there their times back; the target is as before the copy.
     void Rollback();
+
+    // The file data written so far by this copy's threads, counted as it
+    // is written, so that progress moves within a large file too (a file
+    // tried again counts again).
+    std::uint64_t BytesWritten() const;
 
     struct State;
 

@@ -1,12 +1,15 @@
 #include "pages/progress_dialog_observer.h"
 
 #include <wx/frame.h>
+#include <wx/gauge.h>
 #include <wx/progdlg.h>
+#include <wx/stattext.h>
 
 #include <cerrno>
 #include <cstdlib>
 
 #include "gui_harness.h"
+#include "pages/time_left_text.h"
 
 namespace {
 wxGenericProgressDialog* FindProgressDialog() {
@@ -165,4 +168,78 @@ TEST(ProgressDialog, BelongsToTheWizardAndOwnsItsBoxes) {
                       .WithParent(dialog));
     observer.OnCopyEnd();
     observer.OnInstallEnd();
+}
+
+namespace {
+wxString LabelNamed(wxWindow* dialog, const wxString& name) {
+    wxWindow* window = wxWindow::FindWindowByName(name, dialog);
+    auto* text = dynamic_cast<wxStaticText*>(window);
+    return text ? text->GetLabel() : wxString("(none)");
+}
+}  // namespace
+
+// Under the message: the amount in the page's units, the file being
+// copied and, once settled, the time left; the bar moves by bytes, so one
+// large file does not hold it back.
+TEST(ProgressDialog, ShowsBytesTheFileAndTheTimeLeft) {
+    using std::chrono::milliseconds;
+    std::chrono::steady_clock::time_point now{};
+    ProgressDialogObserver observer(nullptr, [&] { return now; });
+    observer.OnInstallBegin();
+    observer.OnCopyBegin(4);
+    wxGenericProgressDialog* dialog = FindProgressDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetMessage(), "Please wait, file copy in progress.");
+    wxGauge* gauge = dynamic_cast<wxGauge*>(wxWindow::FindWindowByName("Copy progress", dialog));
+    ASSERT_NE(gauge, nullptr) << "the bar is named";
+
+    const std::uint64_t total = 46'600'000;
+    const struct {
+        int ms;
+        std::uint64_t done;
+        int files;
+        const char* amount;
+        const char* timeLeft;
+        int bar;
+    } steps[] = {
+        {100, 0, 0, "0 B of 46.6 MB", "", 0},
+        {1000, 1'200'000, 0, "1.2 MB of 46.6 MB", "", 257},
+        // Settled after 5 s at 1.2 MB/s: 34.6 MB to go, 29 s.
+        {10000, 12'000'000, 1, "12.0 MB of 46.6 MB", "About 30 seconds left", 2575},
+        // One large file of the four makes most of the bytes.
+        {30000, 40'000'000, 1, "40.0 MB of 46.6 MB", "About 5 seconds left", 8583},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.ms << " ms");
+        now = std::chrono::steady_clock::time_point{} + milliseconds(step.ms);
+        observer.OnCopyBytes(step.done, total, "/media/cdrom/data/part.bin");
+        observer.OnCopyProgress(step.files);
+        EXPECT_EQ(LabelNamed(dialog, "amount"), step.amount);
+        EXPECT_EQ(LabelNamed(dialog, "file"), "/media/cdrom/data/part.bin");
+        EXPECT_EQ(LabelNamed(dialog, "time left"), step.timeLeft);
+        EXPECT_EQ(gauge->GetRange(), ProgressDialogObserver::kByteRange);
+        EXPECT_EQ(gauge->GetValue(), step.bar);
+    }
+    // The lines lie between the message and the bar, inside the dialog.
+    wxWindow* amount = wxWindow::FindWindowByName("amount", dialog);
+    EXPECT_GT(amount->GetPosition().y, 0);
+    EXPECT_LT(amount->GetPosition().y, gauge->GetPosition().y);
+    EXPECT_LE(amount->GetRect().GetRight(), dialog->GetClientSize().x);
+    // The room the dialog opened with holds them: nothing is pushed out.
+    wxWindow* cancel = dialog->FindWindow(wxID_CANCEL);
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_LE(cancel->GetRect().GetBottom(), dialog->GetClientSize().y);
+    EXPECT_GT(wxWindow::FindWindowByName("time left", dialog)->GetRect().GetBottom(), 0);
+
+    observer.OnCopyEnd();
+    observer.OnInstallEnd();
+}
+
+// The time left in the person's language and its plural forms.
+TEST(ProgressDialog, TimeLeftTextsInWholeMinutesOrSeconds) {
+    EXPECT_EQ(TimeLeftText(-1), "");
+    EXPECT_EQ(TimeLeftText(1), "About 1 second left");
+    EXPECT_EQ(TimeLeftText(45), "About 45 seconds left");
+    EXPECT_EQ(TimeLeftText(60), "About 1 minute left");
+    EXPECT_EQ(TimeLeftText(180), "About 3 minutes left");
 }

@@ -11,7 +11,9 @@
 
 namespace {
 
-constexpr std::size_t kChunk = std::size_t{1} << 30;
+// Small enough that the progress moves within a large file on a slow
+// drive; a call per 2 MiB costs nothing beside the data.
+constexpr std::size_t kChunk = std::size_t{2} << 20;
 
 Error CopyError(int code) { return Error::System(Error::Operation::Write, code); }
 Error LastError() { return CopyError(errno); }
@@ -47,6 +49,7 @@ Error CopyStream(int in, int out, off_t length, bool probe, KernelSupport& suppo
         const ssize_t n = Move(method, in, out, request, readFailed);
         if (n > 0) {
             copied += n;
+            support.written.fetch_add(static_cast<std::uint64_t>(n), std::memory_order_relaxed);
             if (copied > length) return ChangedSize();
             if (copied == length && (!probe || static_cast<std::size_t>(n) < request)) return {};
             continue;

@@ -616,6 +616,10 @@ Error TreeCopy::Commit(std::vector<std::pair<NativeString, Error>>& failures) {
     return {};
 }
 
+std::uint64_t TreeCopy::BytesWritten() const {
+    return m_state->shared.support.written.load(std::memory_order_relaxed);
+}
+
 void TreeCopy::Rollback() {
     State& s = *m_state;
     if (s.committed) return;

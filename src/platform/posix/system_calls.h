@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <cstdint>
 
 #include "platform/error.h"
 
@@ -17,6 +18,8 @@
 struct KernelSupport {
     std::atomic<bool> noKernelCopy{false};
     std::atomic<bool> noAnonymousFiles{false};
+    // The data the copies wrote, for the progress.
+    std::atomic<std::uint64_t> written{0};
 };
 
 // The kernel refuses these combinations of files and file systems; a

@@ -9,6 +9,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -114,7 +116,7 @@ bool Rename(HANDLE file, const std::wstring& target, bool replace) {
 
 // Copies `size` bytes, the source's size when it was opened, from `in` to
 // `out`; a source that grew or shrank meanwhile is a failure.
-Error CopyData(HANDLE in, HANDLE out, ULONGLONG size) {
+Error CopyData(HANDLE in, HANDLE out, ULONGLONG size, std::atomic<std::uint64_t>& written) {
     // Small enough to stay in the processor's cache: a 1 MiB buffer copied
     // large files at less than half the speed.
     constexpr DWORD kBuffer = 1 << 16;
@@ -135,6 +137,7 @@ Error CopyData(HANDLE in, HANDLE out, ULONGLONG size) {
                 return LastError(Operation::Write);
             }
             done += put;
+            written.fetch_add(put, std::memory_order_relaxed);
         }
         if (got < request) break;
     }
@@ -151,7 +154,8 @@ Error CopyData(HANDLE in, HANDLE out, ULONGLONG size) {
 // folder; `staging` when the target folder was there before the copy, and
 // the file then keeps its temporary name until the commit.
 Error CopyAt(const std::wstring& source, const std::wstring& target, WrittenNames& names,
-             const WrittenNames::Folder* record, const Staging* staging) {
+             const WrittenNames::Folder* record, const Staging* staging,
+             std::atomic<std::uint64_t>& written) {
     const Handle in(CreateFileW(source.c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
@@ -200,7 +204,7 @@ Error CopyAt(const std::wstring& source, const std::wstring& target, WrittenName
     };
 
     const auto size = static_cast<ULONGLONG>(extent.EndOfFile.QuadPart);
-    if (const Error error = CopyData(in.Get(), out.Get(), size)) return discard(error);
+    if (const Error error = CopyData(in.Get(), out.Get(), size, written)) return discard(error);
     // The modification time travels too, as with the system's own copy.
     FILE_BASIC_INFO times{};
     times.LastWriteTime = facts.LastWriteTime;
@@ -308,6 +312,8 @@ struct TreeCopy::State {
     DWORD sourceError = 0;
     DWORD targetError = 0;
     WrittenNames names;
+    // The data the copies wrote, for the progress.
+    std::atomic<std::uint64_t> written{0};
 
     // Where the target's files go: the target itself, or the folder under
     // a temporary name in its parent that takes the target's name at the
@@ -493,6 +499,10 @@ Error TreeCopy::Commit(std::vector<std::pair<NativeString, Error>>& failures) {
     return {};
 }
 
+std::uint64_t TreeCopy::BytesWritten() const {
+    return m_state->written.load(std::memory_order_relaxed);
+}
+
 void TreeCopy::Rollback() {
     State& s = *m_state;
     if (s.committed) return;
@@ -548,10 +558,12 @@ Error FolderCopy::Copy(NativeStringView name) {
     if (s.error) return s.error;
     const std::wstring file(name);
     if (s.place->made)
-        return CopyAt(s.source + file, s.target + file, s.tree.names, s.record, nullptr);
+        return CopyAt(s.source + file, s.target + file, s.tree.names, s.record, nullptr,
+                      s.tree.written);
     const Staging staging{s.tree.stagedLock, s.tree.staged, s.tree.stagedRelatives, s.place->disk,
                           s.relative};
-    return CopyAt(s.source + file, s.target + file, s.tree.names, s.record, &staging);
+    return CopyAt(s.source + file, s.target + file, s.tree.names, s.record, &staging,
+                  s.tree.written);
 }
 
 // Paths are opened afresh for every file: a medium put back at the same

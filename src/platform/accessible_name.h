@@ -1,0 +1,10 @@
+#pragma once
+
+#include <wx/string.h>
+
+// Defined in toolkit/, beside the stock labels.
+
+// Gives a control (by its native handle, wxWindow::GetHandle) the name a
+// screen reader says for it. GTK's progress bars and other controls
+// without a label of their own are otherwise read out without a name.
+void SetAccessibleName(void* nativeWindow, const wxString& name);
