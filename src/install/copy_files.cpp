@@ -78,7 +78,7 @@ InstallOutcome OstrelCopier::CopyFiles(wxString source, wxString destination,
     std::vector<std::uint64_t> sizes(files.Count());
     std::uint64_t total = 0;
     for (std::size_t i = 0; i < files.Count(); ++i) {
-        sizes[i] = LookAtFile(source + files.Text(i)).size;
+        sizes[i] = QuickFileSize(source + files.Text(i));
         total += sizes[i];
     }
 

@@ -24,3 +24,9 @@ struct FileFacts {
 };
 
 FileFacts LookAtFile(const wxString& path);
+
+// The size of the file at `path` as its folder tells it, without opening it
+// (for the progress only: 0 when it cannot be asked). Cheaper than
+// LookAtFile, which opens the file: under Wine an open costs a dozen server
+// requests and may read the file.
+std::uint64_t QuickFileSize(const wxString& path);

@@ -5,6 +5,13 @@
 
 #include "posix/file_system_text.h"
 
+std::uint64_t QuickFileSize(const wxString& path) {
+    struct stat st;
+    return stat(ToFileSystem(path).c_str(), &st) == 0 && S_ISREG(st.st_mode)
+               ? static_cast<std::uint64_t>(st.st_size)
+               : 0;
+}
+
 FileFacts LookAtFile(const wxString& path) {
     FileFacts facts;
     struct stat st;

@@ -4,6 +4,14 @@
 
 #include "windows/wide_paths.h"
 
+std::uint64_t QuickFileSize(const wxString& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(ExtendedPath(ToWide(path)).c_str(), GetFileExInfoStandard, &data)) {
+        return 0;
+    }
+    return static_cast<std::uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+}
+
 FileFacts LookAtFile(const wxString& path) {
     FileFacts facts;
     // Opened, not looked up by name: a link leads to what it names, as the
