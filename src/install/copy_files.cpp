@@ -2,6 +2,7 @@
 
 #include "install/copy_gate.h"
 #include "install/copy_pool.h"
+#include "install/medium_list.h"
 #include "install/ostrel_copier.h"
 #include "install/read_policy.h"
 #include "platform/disc_order.h"
@@ -25,8 +26,8 @@ CopyGate::Answer GateAnswer(ReadAnswer answer) {
 }  // namespace
 
 InstallOutcome OstrelCopier::CopyFiles(wxString source, wxString destination,
-                                       CopyObserver& observer, CopyFailures& failures,
-                                       int workers) {
+                                       CopyObserver& observer, CopyFailures& failures, int workers,
+                                       const MediumList* list) {
     FileList files;
     std::vector<ListingError> unreadable;
     const int count = ListFiles(source, files, &unreadable);
@@ -40,6 +41,15 @@ InstallOutcome OstrelCopier::CopyFiles(wxString source, wxString destination,
         observer.OnCopyProgress(0);
         TreeCopy tree(source, destination);
         CopyGate gate;
+        if (list) {
+            // A listed file gone since Finish looked is not installed.
+            ListedFiles listed = MatchMediumList(*list, files);
+            for (const MediumList::Entry* entry : listed.missing) {
+                failures.push_back({source + wxString::FromUTF8(entry->path),
+                                    Error::Own(Error::Operation::Read, Error::Reason::Damaged)});
+            }
+            gate.Expect(std::move(listed.expected));
+        }
         std::vector<std::pair<std::size_t, Error>> lost;
         // The install folder first, so that its failure is told once, before
         // its files'.

@@ -2,6 +2,10 @@
 
 #include <wx/string.h>
 
+#include <memory>
+
+#include "install/medium_list.h"
+
 // What one installation does: copy the medium into a folder named after the
 // application inside the chosen one, and put the program and its
 // uninstaller in the menus. The engine needs nothing else.
@@ -11,6 +15,9 @@ struct InstallPlan {
     wxString appName;
     wxString exePath;       // the program, relative to the medium
     wxString shortcutPath;  // the menu folder, relative to the menus
+    // The medium's list of files, when it has one: every listed file's
+    // content is checked as it is copied.
+    std::shared_ptr<const MediumList> list;
 };
 
 // The folder the application goes in: the destination, a separator unless

@@ -7,6 +7,7 @@
 
 #include "install/ostrel_copier.h"
 #include "pages/failure_text.h"
+#include "pages/medium_list_box.h"
 #include "pages/message_box.h"
 #include "pages/progress_dialog_observer.h"
 #include "pages/space_indicator.h"
@@ -71,7 +72,13 @@ void OstrelLocation::OnPageChanging(wxWizardEvent& event) {
         return;
     }
     const wxString path = m_pathText->GetValue();
-    // Before anything is written, the folder made included.
+    // Before anything is written, the folder made included. A medium that
+    // is not whole is refused here, and the page stays, as for space: the
+    // person may put the right disc in and press Finish again.
+    if (!m_installDone && !ConfirmMediumList(m_plan, GetParent()->GetLabel())) {
+        event.Veto();
+        return;
+    }
     if (!m_installDone && !m_space->ConfirmRoom(path)) {
         event.Veto();
         return;

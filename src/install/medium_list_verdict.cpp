@@ -1,0 +1,45 @@
+#include "install/medium_list_verdict.h"
+
+#include <algorithm>
+
+#include "platform/file_listing.h"
+#include "platform/path_separator.h"
+
+MediumListVerdict JudgeMediumList(const wxString& medium) {
+    MediumListVerdict verdict;
+    const MediumListFile file = ReadMediumList(medium);
+    switch (file.state) {
+        case MediumListFile::State::Absent:
+            return verdict;
+        case MediumListFile::State::Unreadable:
+        case MediumListFile::State::TooLarge:
+            verdict.state = MediumListVerdict::State::Unreadable;
+            verdict.error = file.error;
+            return verdict;
+        case MediumListFile::State::Read:
+            break;
+    }
+    if (!file.list->malformed.empty()) {
+        verdict.state = MediumListVerdict::State::Malformed;
+        for (const MediumList::Malformed& line : file.list->malformed) {
+            verdict.malformedLines.push_back(line.line);
+        }
+        std::sort(verdict.malformedLines.begin(), verdict.malformedLines.end());
+        return verdict;
+    }
+    FileList files;
+    ListFiles(medium, files);
+    const ListedFiles listed = MatchMediumList(*file.list, files);
+    if (!listed.missing.empty()) {
+        verdict.state = MediumListVerdict::State::Incomplete;
+        for (const MediumList::Entry* entry : listed.missing) {
+            wxString path = wxString::FromUTF8(entry->path);
+            if (PathSeparator() != '/') path.Replace("/", wxString(PathSeparator()));
+            verdict.missing.push_back(path);
+        }
+        return verdict;
+    }
+    verdict.state = MediumListVerdict::State::Complete;
+    verdict.list = file.list;
+    return verdict;
+}
