@@ -13,19 +13,8 @@
 #include "install/medium_list.h"
 #include "platform/file_facts.h"
 #include "platform/file_listing.h"
-#include "platform/path_separator.h"
-
-namespace {
 
 using Listed = CheckReport::FileListCheck::Listed;
-
-wxString NativePath(const std::string& listPath) {
-    wxString path = wxString::FromUTF8(listPath);
-    if (PathSeparator() != '/') path.Replace("/", wxString(PathSeparator()));
-    return path;
-}
-
-}  // namespace
 
 void CheckFileList(const wxString& folder, CheckReport& report) {
     CheckReport::FileListCheck& check = report.fileList;
@@ -70,7 +59,7 @@ void CheckFileList(const wxString& folder, CheckReport& report) {
         }
     }
     for (const MediumList::Entry* entry : match.missing) {
-        const wxString path = NativePath(entry->path);
+        const wxString path = NativeListPath(entry->path);
         const bool there = LookAtFile(folder + path).kind != FileFacts::Kind::Missing;
         check.problems.push_back(
             there ? Listed{path, Listed::State::NotInstalled,

@@ -45,7 +45,7 @@ InstallOutcome OstrelCopier::CopyFiles(wxString source, wxString destination,
             // A listed file gone since Finish looked is not installed.
             ListedFiles listed = MatchMediumList(*list, files);
             for (const MediumList::Entry* entry : listed.missing) {
-                failures.push_back({source + wxString::FromUTF8(entry->path),
+                failures.push_back({source + NativeListPath(entry->path),
                                     Error::Own(Error::Operation::Read, Error::Reason::Damaged)});
             }
             gate.Expect(std::move(listed.expected));

@@ -191,6 +191,12 @@ std::string ListPath(const FileList& files, std::size_t file) {
     return std::string(utf8.data(), utf8.length());
 }
 
+wxString NativeListPath(const std::string& path) {
+    wxString text = wxString::FromUTF8(path);
+    if (PathSeparator() != '/') text.Replace("/", wxString(PathSeparator()));
+    return text;
+}
+
 ListedFiles MatchMediumList(const MediumList& list, const FileList& files) {
     ListedFiles match;
     std::unordered_map<std::string_view, const MediumList::Entry*> byPath;

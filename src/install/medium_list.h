@@ -64,8 +64,10 @@ struct MediumListFile {
 // Reads the list at the root of `medium` (ending with a separator).
 MediumListFile ReadMediumList(const wxString& medium);
 
-// A walk's path in the list's form (UTF-8, "/" between levels).
+// A walk's path in the list's form (UTF-8, "/" between levels), and a
+// listed path as the system writes it.
 std::string ListPath(const FileList& files, std::size_t file);
+wxString NativeListPath(const std::string& path);
 
 // The list held against a walk of the medium: which of the walk's files it
 // proves, which it names that the walk did not find (missing, or left out

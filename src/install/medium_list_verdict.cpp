@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/file_listing.h"
-#include "platform/path_separator.h"
 
 MediumListVerdict JudgeMediumList(const wxString& medium) {
     MediumListVerdict verdict;
@@ -33,9 +32,7 @@ MediumListVerdict JudgeMediumList(const wxString& medium) {
     if (!listed.missing.empty()) {
         verdict.state = MediumListVerdict::State::Incomplete;
         for (const MediumList::Entry* entry : listed.missing) {
-            wxString path = wxString::FromUTF8(entry->path);
-            if (PathSeparator() != '/') path.Replace("/", wxString(PathSeparator()));
-            verdict.missing.push_back(path);
+            verdict.missing.push_back(NativeListPath(entry->path));
         }
         return verdict;
     }

@@ -3,8 +3,9 @@
 
 #include "platform/sha256.h"
 
-#include <bcrypt.h>
 #include <windows.h>
+// bcrypt.h needs the types windows.h declares.
+#include <bcrypt.h>
 
 #include <algorithm>
 #include <new>
