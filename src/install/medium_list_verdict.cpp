@@ -5,8 +5,11 @@
 #include "platform/file_listing.h"
 
 MediumListVerdict JudgeMediumList(const wxString& medium) {
+    return JudgeMediumList(medium, ReadMediumList(medium));
+}
+
+MediumListVerdict JudgeMediumList(const wxString& medium, const MediumListFile& file) {
     MediumListVerdict verdict;
-    const MediumListFile file = ReadMediumList(medium);
     switch (file.state) {
         case MediumListFile::State::Absent:
             return verdict;

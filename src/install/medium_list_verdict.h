@@ -26,6 +26,7 @@ struct MediumListVerdict {
     std::shared_ptr<const MediumList> list;  // Complete: what the copy checks against
 };
 
-// Reads the list of `medium` (ending with a separator) and walks the medium
-// as the copy will.
+// Reads the list of `medium` (ending with a separator), or takes `file`
+// read earlier, and walks the medium as the copy will.
 MediumListVerdict JudgeMediumList(const wxString& medium);
+MediumListVerdict JudgeMediumList(const wxString& medium, const MediumListFile& file);

@@ -21,11 +21,13 @@ wxString AndMore(std::size_t count) {
 }
 }  // namespace
 
-bool ConfirmMediumList(InstallPlan& plan, const wxString& caption) {
+bool ConfirmMediumList(InstallPlan& plan, const wxString& caption,
+                       std::future<MediumListFile> file) {
     MediumListVerdict verdict;
     {
         wxBusyCursor busy;
-        verdict = JudgeMediumList(WithTrailingSeparator(plan.source));
+        const wxString medium = WithTrailingSeparator(plan.source);
+        verdict = file.valid() ? JudgeMediumList(medium, file.get()) : JudgeMediumList(medium);
     }
     wxString text;
     switch (verdict.state) {

@@ -13,6 +13,7 @@
 #include "pages/space_indicator.h"
 #include "pages/texts.h"
 #include "platform/folders.h"
+#include "platform/path_separator.h"
 #include "platform/program_files.h"
 
 wxBEGIN_EVENT_TABLE(OstrelLocation, wxWizardPageSimple)
@@ -22,7 +23,10 @@ wxEND_EVENT_TABLE()
 
 OstrelLocation::OstrelLocation(wxWizard* wizard, const wxString& locationText,
                                const InstallPlan& plan)
-    : wxWizardPageSimple(wizard, nullptr, nullptr, wxNullBitmap), m_plan(plan) {
+    : wxWizardPageSimple(wizard, nullptr, nullptr, wxNullBitmap),
+      m_plan(plan),
+      m_listAhead(
+          std::async(std::launch::async, ReadMediumList, WithTrailingSeparator(plan.source))) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* label =
         new wxStaticText(this, wxID_ANY, locationText, wxDefaultPosition, wxDefaultSize, 0);
@@ -75,7 +79,8 @@ void OstrelLocation::OnPageChanging(wxWizardEvent& event) {
     // Before anything is written, the folder made included. A medium that
     // is not whole is refused here, and the page stays, as for space: the
     // person may put the right disc in and press Finish again.
-    if (!m_installDone && !ConfirmMediumList(m_plan, GetParent()->GetLabel())) {
+    if (!m_installDone &&
+        !ConfirmMediumList(m_plan, GetParent()->GetLabel(), std::move(m_listAhead))) {
         event.Veto();
         return;
     }
