@@ -22,12 +22,11 @@ wxString AndMore(std::size_t count) {
 }  // namespace
 
 bool ConfirmMediumList(InstallPlan& plan, const wxString& caption,
-                       std::future<MediumListFile> file) {
+                       std::future<MediumListVerdict> ahead) {
     MediumListVerdict verdict;
     {
         wxBusyCursor busy;
-        const wxString medium = WithTrailingSeparator(plan.source);
-        verdict = file.valid() ? JudgeMediumList(medium, file.get()) : JudgeMediumList(medium);
+        verdict = ahead.valid() ? ahead.get() : JudgeMediumList(WithTrailingSeparator(plan.source));
     }
     wxString text;
     switch (verdict.state) {

@@ -25,8 +25,9 @@ OstrelLocation::OstrelLocation(wxWizard* wizard, const wxString& locationText,
                                const InstallPlan& plan)
     : wxWizardPageSimple(wizard, nullptr, nullptr, wxNullBitmap),
       m_plan(plan),
-      m_listAhead(
-          std::async(std::launch::async, ReadMediumList, WithTrailingSeparator(plan.source))) {
+      m_listAhead(std::async(std::launch::async, [medium = WithTrailingSeparator(plan.source)] {
+          return JudgeMediumList(medium);
+      })) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* label =
         new wxStaticText(this, wxID_ANY, locationText, wxDefaultPosition, wxDefaultSize, 0);
