@@ -5,10 +5,16 @@
 #include "platform/file_listing.h"
 
 MediumListVerdict JudgeMediumList(const wxString& medium) {
-    return JudgeMediumList(medium, ReadMediumList(medium));
+    const MediumListFile file = ReadMediumList(medium);
+    FileList files;
+    // Only a list that can be read needs the walk.
+    if (file.state == MediumListFile::State::Read && file.list->malformed.empty()) {
+        ListFiles(medium, files);
+    }
+    return JudgeMediumList(file, files);
 }
 
-MediumListVerdict JudgeMediumList(const wxString& medium, const MediumListFile& file) {
+MediumListVerdict JudgeMediumList(const MediumListFile& file, const FileList& files) {
     MediumListVerdict verdict;
     switch (file.state) {
         case MediumListFile::State::Absent:
@@ -29,8 +35,6 @@ MediumListVerdict JudgeMediumList(const wxString& medium, const MediumListFile& 
         std::sort(verdict.malformedLines.begin(), verdict.malformedLines.end());
         return verdict;
     }
-    FileList files;
-    ListFiles(medium, files);
     const ListedFiles listed = MatchMediumList(*file.list, files);
     if (!listed.missing.empty()) {
         verdict.state = MediumListVerdict::State::Incomplete;

@@ -8,6 +8,7 @@
 
 #include "install/medium_list.h"
 #include "platform/error.h"
+#include "platform/file_list.h"
 
 // Finish's look at the medium's list, before anything is written: whether
 // the wizard may install from this medium, and with which list.
@@ -28,5 +29,6 @@ struct MediumListVerdict {
 
 // Reads the list of `medium` (ending with a separator), or takes `file`
 // read earlier, and walks the medium as the copy will.
+// `files` is a walk of the medium made already (the space measure's).
 MediumListVerdict JudgeMediumList(const wxString& medium);
-MediumListVerdict JudgeMediumList(const wxString& medium, const MediumListFile& file);
+MediumListVerdict JudgeMediumList(const MediumListFile& file, const FileList& files);

@@ -22,11 +22,12 @@ wxString AndMore(std::size_t count) {
 }  // namespace
 
 bool ConfirmMediumList(InstallPlan& plan, const wxString& caption,
-                       std::future<MediumListVerdict> ahead) {
+                       std::future<MediumListFile> ahead, const FileList& walked) {
     MediumListVerdict verdict;
     {
         wxBusyCursor busy;
-        verdict = ahead.valid() ? ahead.get() : JudgeMediumList(WithTrailingSeparator(plan.source));
+        verdict = ahead.valid() ? JudgeMediumList(ahead.get(), walked)
+                                : JudgeMediumList(WithTrailingSeparator(plan.source));
     }
     wxString text;
     switch (verdict.state) {

@@ -25,9 +25,8 @@ OstrelLocation::OstrelLocation(wxWizard* wizard, const wxString& locationText,
                                const InstallPlan& plan)
     : wxWizardPageSimple(wizard, nullptr, nullptr, wxNullBitmap),
       m_plan(plan),
-      m_listAhead(std::async(std::launch::async, [medium = WithTrailingSeparator(plan.source)] {
-          return JudgeMediumList(medium);
-      })) {
+      m_listAhead(
+          std::async(std::launch::async, ReadMediumList, WithTrailingSeparator(plan.source))) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* label =
         new wxStaticText(this, wxID_ANY, locationText, wxDefaultPosition, wxDefaultSize, 0);
@@ -80,8 +79,8 @@ void OstrelLocation::OnPageChanging(wxWizardEvent& event) {
     // Before anything is written, the folder made included. A medium that
     // is not whole is refused here, and the page stays, as for space: the
     // person may put the right disc in and press Finish again.
-    if (!m_installDone &&
-        !ConfirmMediumList(m_plan, GetParent()->GetLabel(), std::move(m_listAhead))) {
+    if (!m_installDone && !ConfirmMediumList(m_plan, GetParent()->GetLabel(),
+                                             std::move(m_listAhead), m_space->MediumFiles())) {
         event.Veto();
         return;
     }
