@@ -11,13 +11,15 @@ cold: the image is mounted afresh, which leaves nothing of it in the page
 cache.
 
 Rows, per medium and drive: `ostrel` from Finish to the end box (and an
-earlier build with --before); `cp -r`; one reader in disc order (files
+earlier build with --before); `ostrel` from an image of the same medium
+with its list of files (SHA256SUMS), which it checks as it copies; `cp -r`; one reader in disc order (files
 sorted by where they start on the disc, after one sweep over the folders,
 each read whole: the measured limit); the
 model's computed limit (the files' sectors at the streaming rate). The
 drive's log gives the seeks of each run. Needs root (loop devices, FUSE).
 """
 
+import hashlib
 import json
 import os
 import random
@@ -228,6 +230,21 @@ class LogHooks:
         self.seeks = self.disc.take_log()["seeks"]
 
 
+def write_sums(tree):
+    """SHA256SUMS for every file of `tree` but hidden ones, as sha256sum writes it."""
+    lines = []
+    for folder, _, names in os.walk(tree):
+        for name in names:
+            path = os.path.join(folder, name)
+            relative = os.path.relpath(path, tree)
+            if name.startswith(".") or relative == "SHA256SUMS":
+                continue
+            with open(path, "rb") as f:
+                lines.append(f"{hashlib.sha256(f.read()).hexdigest()}  {relative}\n")
+    with open(os.path.join(tree, "SHA256SUMS"), "w", encoding="utf-8") as f:
+        f.writelines(sorted(lines, key=lambda line: line[66:]))
+
+
 def check_copy(medium, installed):
     for folder, _, names in os.walk(medium):
         for name in names:
@@ -237,9 +254,12 @@ def check_copy(medium, installed):
                 raise RuntimeError(f"{original} was not installed whole")
 
 
-def bench_case(programs, person, title, app_name, tree, image, profile, scale, scratch, runs):
+def bench_case(programs, person, title, app_name, tree, image, profile, scale, scratch, runs,
+               listed_image=None):
     """Medians (seconds, seeks) of every side of one medium in one drive."""
     disc = Disc(image, profile, scale, scratch)
+    listed = Disc(listed_image, profile, scale, os.path.join(scratch, "listed")) \
+        if listed_image else None
     destination = os.path.join(scratch, "installed")
 
     def fresh():
@@ -249,16 +269,16 @@ def bench_case(programs, person, title, app_name, tree, image, profile, scale, s
         os.sync()
         return destination
 
-    def ostrel(program, bus_on=False):
+    def ostrel(program, bus_on=False, d=disc):
         def run():
-            root = disc.insert()
+            root = d.insert()
             try:
-                hooks = LogHooks(disc)
+                hooks = LogHooks(d)
                 seconds = person.install(program, root, title, fresh(), bus_on, hooks=hooks)
                 check_copy(root, os.path.join(destination, app_name))
                 return seconds / scale, hooks.seeks
             finally:
-                disc.eject()
+                d.eject()
         return run
 
     def copy_with(command):
@@ -290,6 +310,8 @@ def bench_case(programs, person, title, app_name, tree, image, profile, scale, s
              "one reader": copy_with(reader)}
     if "before" in programs:
         sides["before"] = ostrel(programs["before"])
+    if listed:
+        sides["listed"] = ostrel(programs["ostrel"], d=listed)
     try:
         # The way to Finish is learnt over the accessibility bus, once.
         for program in {programs["ostrel"], programs.get("before", programs["ostrel"])}:
@@ -303,6 +325,8 @@ def bench_case(programs, person, title, app_name, tree, image, profile, scale, s
                 log(f"    {name}: {values[name][-1][0]:.2f} s, {values[name][-1][1]} seeks")
     finally:
         disc.close()
+        if listed:
+            listed.close()
     medians = {name: (statistics.median(v[0] for v in runs_),
                       statistics.median(v[1] for v in runs_)) for name, runs_ in values.items()}
     medians["computed"] = (computed_limit(tree, profile), 1)
@@ -317,8 +341,9 @@ def run(programs, person, sample, work, runs, scale, only_cases=None, validate_m
     lines = []
     cases = only_cases or DEFAULT_CASES
     trees, images = {}, {}
-    header = ("medium", "image", "drive", "ostrel", "before", "cp -r", "one reader",
-              "computed", "ostrel/reader", "seeks: ostrel/before/cp/reader")
+    header = ("medium", "image", "drive", "ostrel", "before", "listed", "cp -r", "one reader",
+              "computed", "ostrel/reader", "listed/ostrel (<= 1.05x)",
+              "seeks: ostrel/before/listed/cp/reader")
     rows = [header]
     validated = set()
     for medium, maker, profile in cases:
@@ -333,6 +358,14 @@ def run(programs, person, sample, work, runs, scale, only_cases=None, validate_m
             image = os.path.join(work, f"{medium}-{maker}.iso")
             make_image(trees[medium], image, maker)
             images[(medium, maker)] = image
+            # The same medium with its list of files, made the same way.
+            listed_tree = trees[medium] + "-listed"
+            if not os.path.isdir(listed_tree):
+                shutil.copytree(trees[medium], listed_tree)
+                write_sums(listed_tree)
+            listed_image = os.path.join(work, f"{medium}-{maker}-listed.iso")
+            make_image(listed_tree, listed_image, maker)
+            images[(medium, maker, "listed")] = listed_image
         if validate_model and profile not in validated:
             os.makedirs(os.path.join(work, "scratch"), exist_ok=True)
             disc = Disc(images[(medium, maker)], profile, scale, os.path.join(work, "scratch"))
@@ -348,10 +381,11 @@ def run(programs, person, sample, work, runs, scale, only_cases=None, validate_m
         os.makedirs(scratch, exist_ok=True)
         try:
             m = bench_case(programs, person, title, app_name, trees[medium],
-                           images[(medium, maker)], profile, scale, scratch, runs)
+                           images[(medium, maker)], profile, scale, scratch, runs,
+                           images[(medium, maker, "listed")])
         except Exception as error:  # the other rows still run
             log(f"  FAILED: {error}")
-            rows.append((MEDIA[medium][0], maker, profile, "failed") + ("-",) * 6)
+            rows.append((MEDIA[medium][0], maker, profile, "failed") + ("-",) * 8)
             continue
 
         def s(name):
@@ -360,10 +394,13 @@ def run(programs, person, sample, work, runs, scale, only_cases=None, validate_m
         def k(name):
             return f"{m[name][1]:.0f}" if name in m else "-"
 
-        rows.append((MEDIA[medium][0], maker, profile, s("ostrel"), s("before"), s("cp -r"),
-                     s("one reader"), s("computed"),
+        ratio = m["listed"][0] / m["ostrel"][0]
+        rows.append((MEDIA[medium][0], maker, profile, s("ostrel"), s("before"), s("listed"),
+                     s("cp -r"), s("one reader"), s("computed"),
                      f"{m['ostrel'][0] / m['one reader'][0]:.2f}x",
-                     f"{k('ostrel')}/{k('before')}/{k('cp -r')}/{k('one reader')}"))
+                     f"{ratio:.2f}x " + ("met" if ratio <= 1.05 else "NOT MET"),
+                     f"{k('ostrel')}/{k('before')}/{k('listed')}/{k('cp -r')}/"
+                     f"{k('one reader')}"))
         log("  row: " + " | ".join(rows[-1]))
     widths = [max(len(r[i]) for r in rows) for i in range(len(header))]
     for r in rows:

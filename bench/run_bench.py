@@ -488,6 +488,39 @@ def bench_finish(report, programs, person, name, medium, scratch, runs, target_r
                    {}, load)
 
 
+def bench_list_cost(report, programs, person, name, medium, scratch, runs, target_ratio):
+    """Finish to the end box of the same medium with and without its list of
+    files (SHA256SUMS), which the wizard checks as it copies: the list's
+    cost from a local disk."""
+    title = caption_of(medium)
+    app_name = app_name_of(medium)
+    destination = os.path.join(scratch, "finish")
+    listed = medium + " listed"
+    remove(listed)
+    shutil.copytree(medium, listed)
+    disc_bench.write_sums(listed)
+
+    def ours(source, bus_on=False):
+        seconds = person.install(programs["ostrel"], source, title, empty_folder(destination),
+                                 bus_on)
+        check_same_tree(source, os.path.join(destination, app_name))
+        return seconds
+
+    sides = {"with the list": lambda: ours(listed), "reference": lambda: ours(medium)}
+    # The warm-up: with the bus on, which finds the buttons for the timed runs.
+    ours(listed, True)
+    ours(medium, True)
+    values, load = measured(f"{name}, with and without the list", runs, sides)
+    remove(destination)
+    remove(listed)
+    settle()
+    ratio_values = {"ours": values["with the list"], "reference": values["reference"]}
+    met = (statistics.median(values["with the list"]) <=
+           target_ratio * statistics.median(values["reference"]))
+    report.add(f"{name}: Finish to end box with SHA256SUMS, against without", ratio_values, "s",
+               f"<= {target_ratio:.2f}x", met, {}, load)
+
+
 def bench_upgrade(report, programs, person, name, medium, scratch, runs):
     """Finish to the end box over an earlier installation of the same tree
     (every file replaced, as by a new version), against `cp -r` over it in
@@ -753,7 +786,8 @@ def main():
     parser.add_argument("--only", default="", help="comma-separated subset: "
                         "small,mid,large,sparse,walk,medium,startup,memory, the Finish to "
                         "end box rows finish-small,finish-mid,finish-large,finish-sparse,"
-                        "finish-fixed, finish-upgrade (finish: all six), and disc (from a modelled drive)")
+                        "finish-fixed, finish-upgrade, finish-list-mid, finish-list-small (finish: all "
+                        "eight), and disc (from a modelled drive)")
     parser.add_argument("--disc-cases", default="", help="the disc rows to run, as "
                         "medium:maker:drive,... (media app, mib, small; makers xorriso, "
                         "genisoimage; drives dvd, cd, usb); default: all of disc_bench's")
@@ -780,7 +814,7 @@ def main():
     if not os.environ.get("DISPLAY"):
         sys.exit("no X display")
     finish_rows = {"finish-small", "finish-mid", "finish-large", "finish-sparse", "finish-fixed",
-                   "finish-upgrade"}
+                   "finish-upgrade", "finish-list-mid", "finish-list-small"}
     selected = set(filter(None, args.only.split(","))) or {
         "small", "mid", "large", "sparse", "walk", "medium", "startup", "memory", "disc",
         *finish_rows}
@@ -856,6 +890,22 @@ def main():
             log(f"measuring {name}, Finish to end box")
             attempt(report, f"{name}: Finish to end box", bench_finish, report, programs, person,
                     name, source, scratch, args.runs, target)
+            remove(source)
+        lists = [
+            ("finish-list-mid", "200 x 1 MiB", (1, 200, MIB)),
+            ("finish-list-small", "20,000 x 4 KiB in 200 folders", (200, 100, 4096)),
+        ]
+        for key, name, shape in lists:
+            if key not in selected:
+                continue
+            log(f"generating {name} as a medium, with and without its list")
+            source = os.path.join(work, key)
+            make_tree(os.path.join(source, "files"), *shape)
+            as_medium(source, medium)
+            settle()
+            log(f"measuring {name}, with and without the list")
+            attempt(report, f"{name}: with SHA256SUMS", bench_list_cost, report, programs,
+                    person, name, source, scratch, args.runs, 1.2)
             remove(source)
         if "finish-upgrade" in selected:
             name = "20,000 x 4 KiB in 200 folders"

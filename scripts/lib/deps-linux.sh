@@ -15,8 +15,10 @@ deps_linux_suite=bullseye
 # list makes a new root, once; the dependency builds stay).
 deps_linux_build_packages=(g++ make cmake pkg-config libgtk-3-dev libjpeg-dev
     libpng-dev zlib1g-dev libx11-dev)
-# nlohmann-json for ostrel-check, gettext for the catalogues built in.
-deps_linux_release_packages=(nlohmann-json3-dev gettext)
+# nlohmann-json for ostrel-check, gettext for the catalogues built in,
+# OpenSSL's libcrypto (linked statically: Debian 11 has libcrypto 1.1 and
+# Debian 12 and newer only 3) for the medium's list of files.
+deps_linux_release_packages=(nlohmann-json3-dev gettext libssl-dev)
 # On the host: unpacking the sources and making the root.
 deps_linux_host_packages=(dpkg-dev mmdebstrap)
 
@@ -108,5 +110,7 @@ deps_target_main() {
     printf 'wxWidgets_CONFIG_EXECUTABLE=%s\n' "$wprefix/bin/wx-config"
     # The toolkit's translations, from the same source as the library.
     printf 'OSTREL_WX_LOCALE_DIR=%s\n' "$wsrc/locale"
+    # libcrypto.a from the root's libssl-dev: no soname the systems differ in.
+    printf 'OPENSSL_USE_STATIC_LIBS=TRUE\n'
     printf 'BUILD_ROOT=%s\n' "$broot"
 }

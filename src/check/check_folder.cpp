@@ -1,6 +1,7 @@
 #include "check/check_folder.h"
 
 #include "check/config_check.h"
+#include "check/file_list_check.h"
 #include "check/medium_check.h"
 #include "check/value_names.h"
 #include "config/config_keys.h"
@@ -22,5 +23,6 @@ CheckReport CheckFolder(const wxString& folder) {
         }
     }
     CheckMedium(medium, exePath, report);
+    CheckFileList(medium, report);
     return report;
 }

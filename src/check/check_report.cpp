@@ -10,6 +10,7 @@ std::vector<wxString> CheckReport::MissingOrEmptyKeys() const {
 
 int CheckReport::ExitStatus() const {
     if (!WizardStarts()) return 1;
+    if (fileList.present && !fileList.Fine()) return 3;
     if (!MissingOrEmptyKeys().empty() || !unusableValues.empty() || !skipped.empty() ||
         !languageGaps.empty()) {
         return 2;

@@ -97,10 +97,43 @@ struct CheckReport {
     // The space they take once installed (see InstalledSize).
     std::uint64_t installedSize = 0;
 
+    // The medium's list of files (SHA256SUMS) held against the medium.
+    struct FileListCheck {
+        // A listed file the wizard would not install as listed.
+        struct Listed {
+            enum class State {
+                Differs,       // its content's digest is not the listed one
+                Missing,       // not on the medium
+                NotInstalled,  // on the medium, but the copy leaves it out
+                Unreadable,    // it cannot be read to its end
+            };
+            wxString path;
+            State state = State::Missing;
+            wxString detail;
+        };
+        struct Malformed {
+            std::uint64_t line = 0;
+            wxString reason;
+        };
+        bool present = false;
+        wxString error;  // why the list itself could not be read
+        std::vector<Malformed> malformed;
+        std::vector<Listed> problems;
+        std::vector<wxString> unlisted;  // installed files the list does not name
+        std::uint64_t listed = 0;        // entries read
+        std::uint64_t matching = 0;      // listed files installed with the listed content
+
+        bool Fine() const {
+            return error.empty() && malformed.empty() && problems.empty() && unlisted.empty();
+        }
+    };
+    FileListCheck fileList;
+
     bool WizardStarts() const { return config == ConfigVerdict::Usable; }
     // Keys that give the wizard nothing.
     std::vector<wxString> MissingOrEmptyKeys() const;
-    // 0 everything fine, 1 config.xml refused, 2 something missing, left
-    // out or missing in a language.
+    // 0 everything fine, 1 config.xml refused, 3 the medium's list of files
+    // does not prove the medium, 2 something missing, left out or missing
+    // in a language.
     int ExitStatus() const;
 };

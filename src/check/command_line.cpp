@@ -14,6 +14,10 @@ const wxCmdLineEntryDesc kOptions[] = {
      wxCMD_LINE_OPTION_HELP},
     {wxCMD_LINE_SWITCH, nullptr, "json", "write the report as JSON on standard output",
      wxCMD_LINE_VAL_NONE, 0},
+    {wxCMD_LINE_SWITCH, nullptr, "write-sums",
+     "first write SHA256SUMS, the list of the files the wizard installs", wxCMD_LINE_VAL_NONE, 0},
+    {wxCMD_LINE_SWITCH, nullptr, "overwrite", "with --write-sums: replace an existing SHA256SUMS",
+     wxCMD_LINE_VAL_NONE, 0},
     {wxCMD_LINE_PARAM, nullptr, nullptr, "FOLDER", wxCMD_LINE_VAL_STRING,
      wxCMD_LINE_PARAM_OPTIONAL},
     wxCMD_LINE_DESC_END,
@@ -68,14 +72,31 @@ const char* const kExplanation =
     "                the number of files and bytes it will install, and the space\n"
     "                they take installed (in 4 KiB blocks, with folders and menu\n"
     "                entries): the free space the wizard asks of the disk.\n"
+    "  SHA256SUMS    when the medium has one: its lines are in the form sha256sum\n"
+    "                writes (malformed ones named with their line numbers), every\n"
+    "                file it lists is on the medium, installed by the wizard and of\n"
+    "                the listed content, and every file the wizard installs is\n"
+    "                listed (the list itself aside). The wizard refuses a medium\n"
+    "                whose list is malformed or names a missing file, and asks\n"
+    "                about a file whose content differs, as for a read error.\n"
+    "\n"
+    "--write-sums writes SHA256SUMS at the medium's root before the check: one\n"
+    "line for each file the wizard installs (hidden files and the list itself\n"
+    "are not installed, so not listed), as `sha256sum` writes it, so that\n"
+    "`sha256sum -c SHA256SUMS` checks the medium too. An existing SHA256SUMS is\n"
+    "kept, and nothing is written, unless --overwrite is given.\n"
     "\n"
     "Exit status:\n"
     "  0   the wizard would start and install everything\n"
     "  1   the wizard would refuse config.xml\n"
     "  2   the wizard would start, but something is missing or will not be\n"
     "      installed\n"
+    "  3   the medium and its SHA256SUMS disagree (a malformed line, a listed\n"
+    "      file missing or different, a file the list does not name)\n"
     "  64  bad usage: an unknown option, more than one FOLDER, or a FOLDER\n"
     "      that is not a folder\n"
+    "  73  --write-sums wrote nothing: SHA256SUMS exists (without --overwrite),\n"
+    "      or a file could not be read or the list written\n"
     "\n"
     "With --json the same report is written as one JSON object, for build\n"
     "pipelines; the exit status is the same.\n";
@@ -121,6 +142,12 @@ CheckOptions ParseCommandLine(const wxArrayString& arguments) {
         options.error.Trim();
     } else {
         options.json = parser.Found("json");
+        options.writeList = parser.Found("write-sums");
+        options.overwrite = parser.Found("overwrite");
+        if (options.overwrite && !options.writeList) {
+            options.action = CheckOptions::Action::BadUsage;
+            options.error = "--overwrite is for --write-sums";
+        }
         if (parser.GetParamCount() > 0) options.folder = parser.GetParam(0);
     }
     return options;

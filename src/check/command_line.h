@@ -10,6 +10,9 @@ struct CheckOptions {
     Action action = Action::Check;
     wxString folder = ".";
     bool json = false;
+    // Write the medium's list of files first; replace one only with overwrite.
+    bool writeList = false;
+    bool overwrite = false;
     wxString error;  // BadUsage: what is wrong, in the parser's words
 };
 
@@ -21,3 +24,5 @@ wxString HelpText();
 
 // Exit status for bad usage (as sysexits.h's EX_USAGE).
 inline constexpr int kBadUsageStatus = 64;
+// The list of files was not written (as sysexits.h's EX_CANTCREAT).
+inline constexpr int kNotWrittenStatus = 73;

@@ -5,9 +5,11 @@
 
 #include "check/check_folder.h"
 #include "check/command_line.h"
+#include "check/file_list_check.h"
 #include "check/report_json.h"
 #include "check/report_text.h"
 #include "platform/file_facts.h"
+#include "platform/path_separator.h"
 #include "platform/program_arguments.h"
 
 namespace {
@@ -47,6 +49,17 @@ int main(int argc, char** argv) {
         return BadUsage(options.folder + ": " +
                         (folder.kind == FileFacts::Kind::Missing ? ErrorText(folder.error)
                                                                  : wxString("not a folder")));
+    }
+
+    if (options.writeList) {
+        std::size_t files = 0;
+        const wxString error =
+            WriteFileList(WithTrailingSeparator(options.folder), options.overwrite, files);
+        if (!error.empty()) {
+            Write(stderr, "ostrel-check: " + options.folder + ": " + error + "\n");
+            return kNotWrittenStatus;
+        }
+        Write(stderr, wxString::Format("ostrel-check: wrote SHA256SUMS, %zu files\n", files));
     }
 
     const CheckReport report = CheckFolder(options.folder);

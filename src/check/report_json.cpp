@@ -45,6 +45,27 @@ json Config(const CheckReport& report) {
     return config;
 }
 
+// null for a medium without a list.
+json FileList(const CheckReport::FileListCheck& list) {
+    if (!list.present) return nullptr;
+    json malformed = json::array();
+    for (const auto& line : list.malformed) {
+        malformed.push_back({{"line", line.line}, {"reason", Utf8(line.reason)}});
+    }
+    json problems = json::array();
+    for (const auto& file : list.problems) {
+        problems.push_back({{"path", Utf8(file.path)},
+                            {"state", ListedStateName(file.state)},
+                            {"detail", Utf8(file.detail)}});
+    }
+    json unlisted = json::array();
+    for (const wxString& path : list.unlisted) unlisted.push_back(Utf8(path));
+    json out = {{"fine", list.Fine()},    {"listed", list.listed},    {"matching", list.matching},
+                {"malformed", malformed}, {"listed_files", problems}, {"unlisted", unlisted}};
+    if (!list.error.empty()) out["error"] = Utf8(list.error);
+    return out;
+}
+
 }  // namespace
 
 std::string ReportJson(const CheckReport& report) {
@@ -95,6 +116,7 @@ std::string ReportJson(const CheckReport& report) {
          {{"files", report.installedFiles},
           {"bytes", report.installedBytes},
           {"installed_size", report.installedSize}}},
+        {"sha256sums", FileList(report.fileList)},
     };
     // Invalid UTF-8 cannot come from wxString's own encoder; replace rather
     // than throw should that ever change.

@@ -92,7 +92,49 @@ wxString Plural(std::uint64_t count, const char* one, const char* many) {
                             count == 1 ? one : many);
 }
 
+// The medium's list of files, held against the medium.
+wxString FileListText(const Report::FileListCheck& list) {
+    wxString out = "\nThe medium's list of files (SHA256SUMS):";
+    if (!list.present) {
+        return out +
+               " none; the wizard installs without checking (ostrel-check --write-sums "
+               "writes one)\n";
+    }
+    out += "\n";
+    if (!list.error.empty()) return out + "  SHA256SUMS: error: " + list.error + "\n";
+    for (const Report::FileListCheck::Malformed& line : list.malformed) {
+        out += wxString::Format("  SHA256SUMS:%llu: malformed: ",
+                                static_cast<unsigned long long>(line.line)) +
+               line.reason + "\n";
+    }
+    for (const Report::FileListCheck::Listed& file : list.problems) {
+        out += "  " + VisibleText(file.path) + ": " + ListedStateName(file.state);
+        if (!file.detail.empty()) out += ": " + file.detail;
+        out += "\n";
+    }
+    for (const wxString& path : list.unlisted) out += "  " + VisibleText(path) + ": not listed\n";
+    out += wxString::Format("  %llu of %llu listed files installed as listed.\n",
+                            static_cast<unsigned long long>(list.matching),
+                            static_cast<unsigned long long>(list.listed));
+    return out;
+}
+
 }  // namespace
+
+const char* ListedStateName(Report::FileListCheck::Listed::State state) {
+    using ListedState = Report::FileListCheck::Listed::State;
+    switch (state) {
+        case ListedState::Differs:
+            return "damaged";
+        case ListedState::Missing:
+            return "missing";
+        case ListedState::NotInstalled:
+            return "not installed";
+        case ListedState::Unreadable:
+            return "unreadable";
+    }
+    return "unreadable";
+}
 
 const char* ConfigVerdictName(Report::ConfigVerdict verdict) {
     switch (verdict) {
@@ -201,6 +243,7 @@ wxString ReportText(const Report& report) {
             out += "  " + Padded(s.path, width + 2) + s.reason + "\n";
         }
     }
+    out += FileListText(report.fileList);
     out += "\nInstalls " + Plural(report.installedFiles, "file", "files") + ", " +
            Plural(report.installedBytes, "byte", "bytes") + ".\n";
     out += "Installed size: " + Plural(report.installedSize, "byte", "bytes") +
@@ -212,6 +255,12 @@ wxString ReportText(const Report& report) {
             break;
         case 1:
             out += "\nResult: the wizard would refuse config.xml and install nothing.\n";
+            break;
+        case 3:
+            out +=
+                "\nResult: the medium and its list of files (SHA256SUMS) disagree: the wizard "
+                "would refuse the medium, find files damaged, or install files the list does "
+                "not prove.\n";
             break;
         default:
             out +=

@@ -11,3 +11,4 @@ wxString ReportText(const CheckReport& report);
 // Short words for the states and verdicts, shared by both output forms.
 const char* ConfigVerdictName(CheckReport::ConfigVerdict verdict);
 const char* MediumStateName(CheckReport::MediumFile::State state);
+const char* ListedStateName(CheckReport::FileListCheck::Listed::State state);

@@ -15,4 +15,6 @@ inline constexpr ScaledPicture ScaledPictures[] = {
 // The menu entries' icon, optional: a PNG beside the picture.
 inline constexpr const char* Icon = "icon.png";
 inline constexpr const char* Uninstaller = "Uninstall.exe";
+// The list of the medium's files and their digests, as sha256sum writes it.
+inline constexpr const char* FileList = "SHA256SUMS";
 }  // namespace MediumName

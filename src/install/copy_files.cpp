@@ -5,6 +5,7 @@
 #include "install/copy_gate.h"
 #include "install/copy_pool.h"
 #include "install/disc_order_search.h"
+#include "install/medium_list.h"
 #include "install/ostrel_copier.h"
 #include "install/read_policy.h"
 #include "platform/fault_kinds.h"
@@ -65,8 +66,8 @@ std::vector<std::pair<std::size_t, Error>> CopyAll(const wxString& source, const
 }  // namespace
 
 InstallOutcome OstrelCopier::CopyFiles(wxString source, wxString destination,
-                                       CopyObserver& observer, CopyFailures& failures,
-                                       int workers) {
+                                       CopyObserver& observer, CopyFailures& failures, int workers,
+                                       const MediumList* list) {
     FileList files;
     std::vector<ListingError> unreadable;
     const int count = ListFiles(source, files, &unreadable);
@@ -89,6 +90,15 @@ InstallOutcome OstrelCopier::CopyFiles(wxString source, wxString destination,
         observer.OnCopyProgress(0);
         TreeCopy tree(source, destination);
         CopyGate gate;
+        if (list) {
+            // A listed file gone since Finish looked is not installed.
+            ListedFiles listed = MatchMediumList(*list, files);
+            for (const MediumList::Entry* entry : listed.missing) {
+                failures.push_back({source + NativeListPath(entry->path),
+                                    Error::Own(Error::Operation::Read, Error::Reason::Damaged)});
+            }
+            gate.Expect(std::move(listed.expected));
+        }
         std::vector<std::pair<std::size_t, Error>> lost;
         // The install folder first, so that its failure is told once, before
         // its files'.

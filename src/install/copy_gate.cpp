@@ -3,8 +3,9 @@
 #include "platform/fault_kinds.h"
 
 Error CopyGate::CopyFile(FolderCopy& copy, NativeStringView name, std::size_t file) {
+    const Sha256Digest* expected = m_expected.empty() ? nullptr : m_expected[file];
     for (;;) {
-        const Error error = copy.Copy(name);
+        const Error error = copy.Copy(name, expected);
         if (IsNoSpace(error)) Halt(Stop::NoSpace);
         if (!IsMediumFault(error)) return error;
         if (Ask(file, error) != Answer::TryAgain) return error;

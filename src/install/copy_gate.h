@@ -3,9 +3,12 @@
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "platform/error.h"
 #include "platform/file_copy.h"
+#include "platform/sha256.h"
 
 // Between the copy's workers and the thread that serves the person. A
 // worker whose medium file cannot be read asks, one worker at a time, and
@@ -18,10 +21,15 @@ class CopyGate {
     enum class Answer { TryAgain, Skip, Cancel };
     enum class Stop { None, Cancelled, NoSpace };
 
+    // Before the workers start: each listed file's digest (null for a file
+    // the medium's list does not name), which its content must have; empty
+    // for a medium without a list.
+    void Expect(std::vector<const Sha256Digest*> digests) { m_expected = std::move(digests); }
+
     // A worker's step for one file (`file` its index in the listing):
-    // copies it, reads it afresh as long as the person answers Try Again,
-    // and stops the copy when the target is full. The file's error, none
-    // when it was copied.
+    // copies it (checking its digest, when one is expected), reads it afresh
+    // as long as the person answers Try Again, and stops the copy when the
+    // target is full. The file's error, none when it was copied.
     Error CopyFile(FolderCopy& copy, NativeStringView name, std::size_t file);
 
     // Before each file: waits while a question is open; false once stopped.
@@ -53,4 +61,5 @@ class CopyGate {
     Error m_error;
     Answer m_answer = Answer::Skip;
     Stop m_stop = Stop::None;
+    std::vector<const Sha256Digest*> m_expected;
 };

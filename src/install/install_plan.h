@@ -3,6 +3,9 @@
 #include <wx/string.h>
 
 #include "platform/shortcut.h"
+#include <memory>
+
+#include "install/medium_list.h"
 
 // What one installation does: copy the medium into a folder named after the
 // application inside the chosen one, and put the program and its
@@ -16,6 +19,9 @@ struct InstallPlan {
     // The uninstaller's menu entry, "Uninstall <appName>" in the person's
     // language and in every language the program has.
     ShortcutLabel uninstallerLabel;
+    // The medium's list of files, when it has one: every listed file's
+    // content is checked as it is copied.
+    std::shared_ptr<const MediumList> list;
 };
 
 // The folder the application goes in: the destination, a separator unless

@@ -25,8 +25,8 @@ InstallResult OstrelCopier::Install(const InstallPlan& plan, CopyObserver& obser
     InstallResult result;
     const wxString installFolder = InstallFolder(plan);
 
-    result.outcome =
-        CopyFiles(WithTrailingSeparator(plan.source), installFolder, observer, result.copyFailures);
+    result.outcome = CopyFiles(WithTrailingSeparator(plan.source), installFolder, observer,
+                               result.copyFailures, 0, plan.list.get());
     // Menu entries only for an installation that is there: after the commit.
     if (result.outcome != InstallOutcome::Installed || !FolderExists(installFolder)) {
         return result;

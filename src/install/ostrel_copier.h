@@ -31,7 +31,10 @@ class OstrelCopier {
     // Copies every listed file below `source` into `destination`, both
     // ending with a separator, as one transaction: committed, or when it
     // was stopped, ran out of space or could not be committed, rolled back.
-    // `workers` threads copy (0: the default number).
+    // `workers` threads copy (0: the default number). With `list`, each
+    // listed file's content is checked in the pass that copies it, and a
+    // listed file the walk does not find is lost as Damaged.
     static InstallOutcome CopyFiles(wxString source, wxString destination, CopyObserver& observer,
-                                    CopyFailures& failures, int workers = 0);
+                                    CopyFailures& failures, int workers = 0,
+                                    const MediumList* list = nullptr);
 };

@@ -7,6 +7,7 @@
 
 #include "install/ostrel_copier.h"
 #include "pages/failure_text.h"
+#include "pages/medium_list_box.h"
 #include "pages/message_box.h"
 #include "pages/page_layout.h"
 #include "pages/progress_dialog_observer.h"
@@ -14,6 +15,7 @@
 #include "pages/space_indicator.h"
 #include "pages/texts.h"
 #include "platform/folders.h"
+#include "platform/path_separator.h"
 #include "platform/program_files.h"
 #include "platform/volume.h"
 
@@ -24,7 +26,10 @@ wxEND_EVENT_TABLE()
 
 OstrelLocation::OstrelLocation(wxWizard* wizard, const wxString& locationText,
                                const InstallPlan& plan)
-    : wxWizardPageSimple(wizard, nullptr, nullptr, wxNullBitmap), m_plan(plan) {
+    : wxWizardPageSimple(wizard, nullptr, nullptr, wxNullBitmap),
+      m_plan(plan),
+      m_listAhead(
+          std::async(std::launch::async, ReadMediumList, WithTrailingSeparator(plan.source))) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* text = new PublisherText(this, kTextId, locationText);
     sizer->Add(text, 0, wxALL, 5);
@@ -101,7 +106,14 @@ void OstrelLocation::OnPageChanging(wxWizardEvent& event) {
         return;
     }
     const wxString path = m_pathText->GetValue();
-    // Before anything is written, the folder made included.
+    // Before anything is written, the folder made included. A medium that
+    // is not whole is refused here, and the page stays, as for space: the
+    // person may put the right disc in and press Finish again.
+    if (!m_installDone && !ConfirmMediumList(m_plan, GetParent()->GetLabel(),
+                                             std::move(m_listAhead), m_space->MediumFiles())) {
+        event.Veto();
+        return;
+    }
     if (!m_installDone && !m_space->ConfirmRoom(path)) {
         event.Veto();
         return;

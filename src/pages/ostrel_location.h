@@ -3,7 +3,10 @@
 #include <wx/textctrl.h>
 #include <wx/wizard.h>
 
+#include <future>
+
 #include "install/install_plan.h"
+#include "install/medium_list.h"
 #include "install/ostrel_copier.h"
 #include "platform/folders.h"
 
@@ -41,6 +44,9 @@ class OstrelLocation : public wxWizardPageSimple {
     InstallResult m_result;
     // The destination, when the person had it made here.
     MadeFolder m_madeFolder;
+    // The medium's list of files, read while the person is on the pages;
+    // the first Finish takes it, a later one reads it afresh.
+    std::future<MediumListFile> m_listAhead;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -190,8 +190,8 @@ bool ProgressDialogObserver::StopRequested() {
 }
 
 ReadAnswer ProgressDialogObserver::OnReadFailure(const wxString& path, const Error& error) {
-    const wxString text =
-        wxString::Format(wxGetTranslation(Text::CannotRead), path, ErrorText(error));
+    const char* sentence = error.Why() == Error::Reason::Damaged ? Text::Damaged : Text::CannotRead;
+    const wxString text = wxString::Format(wxGetTranslation(sentence), path, ErrorText(error));
     switch (ShowChoiceBox(text, m_caption, wxICON_ERROR, wxGetTranslation(Text::TryAgain),
                           wxGetTranslation(Text::SkipFile),
                           wxGetTranslation(Text::CancelInstallation), m_dialog.get())) {

@@ -42,6 +42,9 @@ class SpaceIndicator : public wxPanel {
     // medium's measure when it is still running.
     bool ConfirmRoom(const wxString& destination);
 
+    // The walk of the medium its measure made, waited for when still running.
+    const FileList& MediumFiles() { return m_watch->Medium().Files(); }
+
   private:
     void OnFigures(const SpaceFigures& figures);
     void SetShortLine(const wxString& size);

@@ -67,4 +67,18 @@ inline constexpr const char* CancelInstallation = wxTRANSLATE("Cancel Installati
 // TRANSLATORS: the name of the uninstaller's menu entry; %s is the
 // application's name.
 inline constexpr const char* UninstallApp = wxTRANSLATE("Uninstall %s");
+// The medium's list of files (SHA256SUMS): a file whose content is not the
+// listed one, and Finish's refusals. TRANSLATORS: keep "SHA256SUMS", the
+// file's name; %s is the file's path on the medium, then why.
+inline constexpr const char* Damaged = wxTRANSLATE("The file '%s' is damaged:\n%s");
+inline constexpr const char* ListedFilesMissing = wxTRANSLATE(
+    "These files named in the medium's list (SHA256SUMS) are missing from the medium. Nothing "
+    "was installed.");
+// TRANSLATORS: %s is one line number or several, such as "3, 7".
+inline constexpr const char* ListMalformed = wxTRANSLATE(
+    "The medium's list of files (SHA256SUMS) is damaged at line %s, so the medium cannot be "
+    "checked. Nothing was installed.");
+inline constexpr const char* ListUnreadable = wxTRANSLATE(
+    "The medium's list of files (SHA256SUMS) cannot be read, so the medium cannot be checked. "
+    "Nothing was installed.");
 }  // namespace Text

@@ -17,6 +17,8 @@ wxString ErrorText(const Error& error) {
             return wxGetTranslation("another file of the medium has the same name here");
         case Error::Reason::NoMenuFolder:
             return wxGetTranslation("the menu folder cannot be found");
+        case Error::Reason::Damaged:
+            return wxGetTranslation("its content differs from the medium's list (SHA256SUMS)");
     }
     return wxString();
 }

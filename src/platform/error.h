@@ -32,6 +32,7 @@ class [[nodiscard]] Error {
         ChangedSize,      // the source grew or shrank while it was copied
         SameNameWritten,  // a file of this copy already has this name here
         NoMenuFolder,     // the system does not say where its menus are
+        Damaged,          // the content read is not what the medium's list says
     };
 
     Error() = default;

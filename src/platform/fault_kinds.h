@@ -8,5 +8,6 @@
 bool IsNoSpace(const Error& error);
 
 // Reading the medium failed in a way that trying again may mend: a read
-// error of the device, or the medium gone from under the copy.
+// error of the device, the medium gone from under the copy, or content
+// that differs from the medium's list.
 bool IsMediumFault(const Error& error);

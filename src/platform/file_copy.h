@@ -39,6 +39,7 @@
 
 #include "platform/error.h"
 #include "platform/native_string.h"
+#include "platform/sha256.h"
 
 // One source folder's tree copied into a target folder.
 class TreeCopy {
@@ -96,8 +97,11 @@ class FolderCopy {
     Error OpenError() const;
 
     // Copies the file `name` of the source folder to the same name in the
-    // target folder, replacing an earlier file there at the commit.
-    Error Copy(NativeStringView name);
+    // target folder, replacing an earlier file there at the commit. With
+    // `expected`, the bytes are hashed as they pass (the medium is read
+    // once), and a file whose digest differs is a Damaged read failure that
+    // leaves nothing behind.
+    Error Copy(NativeStringView name, const Sha256Digest* expected = nullptr);
 
     // Opens the source folder afresh by its path, so that a medium put back
     // at the same path after it vanished is read again.

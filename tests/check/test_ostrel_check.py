@@ -7,6 +7,7 @@ The same table runs against ostrel-check.exe under Wine when
 OSTREL_CHECK_WINE names Wine: rows that differ on Windows say so, rows that
 Windows cannot have (FIFOs, permission bits) are skipped there."""
 
+import hashlib
 import json
 import os
 import re
@@ -322,7 +323,9 @@ def test_clean_medium_counts_every_installed_file(tmp_path):
     _, report = check_json(root)
     assert list(report) == ["folder", "exit_status", "config", "values", "values_by_language",
                             "missing_or_empty_keys", "languages", "language_gaps", "files",
-                            "not_installed", "installs"]
+                            "not_installed", "installs", "sha256sums"]
+    assert report["sha256sums"] is None
+    assert "SHA256SUMS): none;" in done.stdout
     assert report["languages"] == [] and report["language_gaps"] == []
     assert report["installs"] == {"files": 5, "bytes": size_of(root, BASE_FILES),
                                   "installed_size": installed_size(root, BASE_FILES)}
@@ -660,3 +663,89 @@ def test_a_refused_value_in_any_language_refuses_the_medium(tmp_path):
     done = check(root)
     assert done.returncode == 1, done.stdout
     assert re.search(r'^config\.xml: error: AppName "\.\./Uhr": ', done.stdout, re.M), done.stdout
+
+
+def sums_of(root):
+    """What sha256sum writes for the base medium's installed files."""
+    return "".join(f"{hashlib.sha256((root / p).read_bytes()).hexdigest()}  {p}\n"
+                   for p in sorted(BASE_FILES))
+
+
+def test_the_list_is_written_once_and_checks_with_sha256sum(tmp_path):
+    root = make_medium(tmp_path)
+    done = check(root, "--write-sums")
+    assert done.returncode == 0, done.stdout + done.stderr
+    assert "wrote SHA256SUMS, 5 files" in done.stderr
+    assert (root / "SHA256SUMS").read_text(encoding="utf-8") == sums_of(root)
+    assert "  5 of 5 listed files installed as listed." in done.stdout
+    proved = subprocess.run(["sha256sum", "--strict", "-c", "SHA256SUMS"], cwd=root,
+                            capture_output=True, text=True)
+    assert proved.returncode == 0, proved.stdout + proved.stderr
+
+    # An existing list is kept unless asked.
+    (root / "data/readme.txt").write_text("a newer readme\n", encoding="utf-8")
+    listed = (root / "SHA256SUMS").read_bytes()
+    done = check(root, "--write-sums")
+    assert done.returncode == 73 and done.stdout == ""
+    assert "SHA256SUMS exists; --overwrite replaces it" in done.stderr
+    assert (root / "SHA256SUMS").read_bytes() == listed
+    done = check(root, "--write-sums", "--overwrite")
+    assert done.returncode == 0, done.stdout + done.stderr
+    assert (root / "SHA256SUMS").read_text(encoding="utf-8") == sums_of(root)
+    assert check(root, "--overwrite").returncode == 64
+
+
+def damage(root):
+    (root / "data/readme.txt").write_text("changed on the medium\n", encoding="utf-8")
+
+
+def lose(root):
+    (root / "data/readme.txt").unlink()
+
+
+def add(root):
+    (root / "extra.txt").write_text("not in the list\n", encoding="utf-8")
+
+
+def break_line(root):
+    with open(root / "SHA256SUMS", "a", encoding="utf-8") as f:
+        f.write("0123  data/readme.txt\n")
+
+
+def hide(root):
+    content = b"left out by the copy\n"
+    (root / ".hidden").write_bytes(content)
+    with open(root / "SHA256SUMS", "a", encoding="utf-8") as f:
+        f.write(hashlib.sha256(content).hexdigest() + "  .hidden\n")
+
+
+README = r'"data.{1,2}readme\.txt"'
+
+
+@pytest.mark.parametrize("change, status, line, state", [
+    (None, 0, r"5 of 5 listed files installed as listed\.", None),
+    (damage, 3, README + r": damaged: its content differs from the list", "damaged"),
+    (lose, 3, README + r": missing: listed at line 4, but not on the medium", "missing"),
+    (add, 3, r'"extra\.txt": not listed', None),
+    (break_line, 3, r'SHA256SUMS:6: malformed: not "<64 hex digits>  <path>"', None),
+    pytest.param(hide, 3, r'"\.hidden": not installed: listed at line 6, but hidden or not a '
+                          r'regular file, which the wizard leaves out',
+                 "not installed", marks=linux_only),
+], ids=["good", "bad digest", "missing", "extra", "malformed", "hidden"])
+def test_a_medium_is_checked_against_its_list(tmp_path, change, status, line, state):
+    root = make_medium(tmp_path)
+    (root / "SHA256SUMS").write_text(sums_of(root), encoding="utf-8")
+    if change:
+        change(root)
+    done = check(root)
+    assert done.returncode == status, done.stdout
+    assert re.search(rf"^  ({line})$", done.stdout, re.M), done.stdout
+    if status == 3:
+        assert "Result: the medium and its list of files (SHA256SUMS) disagree" in done.stdout
+    code, report = check_json(root)
+    assert code == status
+    sums = report["sha256sums"]
+    assert sums["fine"] == (status == 0)
+    assert [f["state"] for f in sums["listed_files"]] == ([state] if state else [])
+    assert sums["unlisted"] == (["extra.txt"] if change is add else [])
+    assert [m["line"] for m in sums["malformed"]] == ([6] if change is break_line else [])

@@ -5,8 +5,10 @@ with EIO, always or a given number of times, or take the whole medium away
 
     python3 failing_medium.py FOLDER MOUNTPOINT CONTROL
 
-CONTROL holds JSON: {"relative/path": "always" | N | "vanish", ...}, read
-afresh on every read, so a test can change it while the medium is mounted;
+CONTROL holds JSON: {"relative/path": "always" | N | "vanish" | "flip", ...},
+read afresh on every read, so a test can change it while the medium is
+mounted; "flip" returns the file's data with its first byte's lowest bit
+turned, as a medium that gives wrong data without an error;
 the key "*delay" slows every read by that many seconds, as a slow drive;
 while the key "*hold" is true every read waits, so a test can stop the copy
 at a point of its choosing without racing it; the key "*held" names a file
@@ -77,7 +79,10 @@ class FailingMedium(Operations):
         if isinstance(rule, int) and self.failed.get(path, 0) < rule:
             self.failed[path] = self.failed.get(path, 0) + 1
             raise FuseOSError(errno.EIO)
-        return os.pread(fh, size, offset)
+        data = os.pread(fh, size, offset)
+        if rule == "flip" and offset == 0 and data:
+            data = bytes([data[0] ^ 1]) + data[1:]
+        return data
 
     def release(self, path, fh):
         os.close(fh)

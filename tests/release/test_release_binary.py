@@ -29,8 +29,9 @@ ALLOWED = [
 ]
 
 # What the release build exists to leave behind.
+# libcrypto too: Debian 11 has only 1.1 and Debian 12 and newer only 3.
 FORBIDDEN = re.compile(r"libwx_|libxerces|libstdc\+\+|libgcc_s|libcurl|libicu|libtiff|"
-                       r"libnotify|libXtst|libSM")
+                       r"libnotify|libXtst|libSM|libcrypto|libssl")
 
 
 def dynamic_section():

@@ -1,6 +1,7 @@
 // copy_file_range, then sendfile, then read and write: each way carries on
 // where the one before stopped, and a way a file system refuses is not
-// tried again in the same copy. Sparse files keep their holes.
+// tried again in the same copy. Sparse files keep their holes. A copy that
+// hashes takes the plain way alone: the kernel's ways never show the bytes.
 
 #include <sys/sendfile.h>
 #include <unistd.h>
@@ -24,7 +25,7 @@ enum class Method { Kernel, SendFile, ReadWrite };
 
 // Moves up to `length` bytes from the current offset of `in` to that of `out`;
 // `readFailed` tells, for the plain way, which side a failure was on.
-ssize_t Move(Method method, int in, int out, std::size_t length, bool& readFailed) {
+ssize_t Move(Method method, int in, int out, std::size_t length, bool& readFailed, Sha256* hash) {
     switch (method) {
         case Method::Kernel:
             return copy_file_range(in, nullptr, out, nullptr, length, 0);
@@ -33,20 +34,22 @@ ssize_t Move(Method method, int in, int out, std::size_t length, bool& readFaile
         case Method::ReadWrite:
             break;
     }
-    return ReadAndWrite(in, out, length, readFailed);
+    return ReadAndWrite(in, out, length, readFailed, hash);
 }
 
 // Copies `length` bytes from the current offsets. With `probe`, one byte more
 // is asked for, so that a source that grew is seen without another call.
-Error CopyStream(int in, int out, off_t length, bool probe, KernelSupport& support) {
-    Method method = support.noKernelCopy ? Method::SendFile : Method::Kernel;
+Error CopyStream(int in, int out, off_t length, bool probe, KernelSupport& support, Sha256* hash) {
+    Method method = hash                   ? Method::ReadWrite
+                    : support.noKernelCopy ? Method::SendFile
+                                           : Method::Kernel;
     off_t copied = 0;
     for (;;) {
         const off_t remaining = length - copied + (probe ? 1 : 0);
         const std::size_t request = static_cast<std::size_t>(std::min<off_t>(remaining, kChunk));
         if (request == 0) return {};
         bool readFailed = false;
-        const ssize_t n = Move(method, in, out, request, readFailed);
+        const ssize_t n = Move(method, in, out, request, readFailed, hash);
         if (n > 0) {
             copied += n;
             support.written.fetch_add(static_cast<std::uint64_t>(n), std::memory_order_relaxed);
@@ -85,7 +88,7 @@ Error CopyStream(int in, int out, off_t length, bool probe, KernelSupport& suppo
 }
 
 // Copies only the data regions of a file with holes, leaving the holes.
-Error CopySparse(int in, int out, off_t size, KernelSupport& support) {
+Error CopySparse(int in, int out, off_t size, KernelSupport& support, Sha256* hash) {
     off_t position = 0;
     while (position < size) {
         const off_t data = lseek(in, position, SEEK_DATA);
@@ -96,9 +99,13 @@ Error CopySparse(int in, int out, off_t size, KernelSupport& support) {
         if (hole < 0) return ReadError();
         hole = std::min(hole, size);
         if (lseek(in, data, SEEK_SET) < 0 || lseek(out, data, SEEK_SET) < 0) return LastError();
-        if (const Error error = CopyStream(in, out, hole - data, false, support)) return error;
+        if (hash) hash->AddZeros(static_cast<std::size_t>(data - position));
+        if (const Error error = CopyStream(in, out, hole - data, false, support, hash)) {
+            return error;
+        }
         position = hole;
     }
+    if (hash && position < size) hash->AddZeros(static_cast<std::size_t>(size - position));
     if (ftruncate(out, size) != 0) return LastError();
     struct stat after;
     if (fstat(in, &after) != 0) return ReadError();
@@ -108,16 +115,18 @@ Error CopySparse(int in, int out, off_t size, KernelSupport& support) {
 
 }  // namespace
 
-Error CopyFileData(int in, int out, const struct stat& source, KernelSupport& support) {
+Error CopyFileData(int in, int out, const struct stat& source, KernelSupport& support,
+                   Sha256* hash) {
     // Fewer blocks than the size needs: there are holes worth keeping.
     const bool sparse = source.st_size > 0 && source.st_blocks * 512 < source.st_size;
     if (sparse) {
-        const Error error = CopySparse(in, out, source.st_size, support);
+        const Error error = CopySparse(in, out, source.st_size, support, hash);
         // A file system that cannot tell holes: copy it whole instead.
         if (!error.Is(EINVAL) && !error.Is(ENXIO)) return error;
+        if (hash) hash->Finish();
         if (lseek(in, 0, SEEK_SET) < 0 || lseek(out, 0, SEEK_SET) < 0 || ftruncate(out, 0) != 0) {
             return LastError();
         }
     }
-    return CopyStream(in, out, source.st_size, true, support);
+    return CopyStream(in, out, source.st_size, true, support, hash);
 }

@@ -11,6 +11,7 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -172,8 +173,8 @@ Error Stage(int folder, Descriptor& out, std::string temporary, const char* name
 // `record` is given when two names can reach one file in the target folder;
 // `staging` when the target folder was there before the copy.
 Error CopyAt(int sourceFolder, const char* sourceName, int targetFolder, const char* name,
-             Shared& shared, const WrittenNames::Folder* record = nullptr,
-             const Staging* staging = nullptr) {
+             Shared& shared, const Sha256Digest* expected,
+             const WrittenNames::Folder* record = nullptr, const Staging* staging = nullptr) {
     // Non-blocking so that a FIFO in place of a file cannot hang the copy.
     Descriptor in(openat(sourceFolder, sourceName, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (in.get() < 0) return SourceError(errno);
@@ -201,8 +202,14 @@ Error CopyAt(int sourceFolder, const char* sourceName, int targetFolder, const c
         return error;
     };
 
-    if (const Error error = CopyFileData(in.get(), out.get(), source, shared.support)) {
+    std::optional<Sha256> hash;
+    if (expected) hash.emplace();
+    if (const Error error =
+            CopyFileData(in.get(), out.get(), source, shared.support, hash ? &*hash : nullptr)) {
         return discard(error);
+    }
+    if (hash && hash->Finish() != *expected) {
+        return discard(Error::Own(Operation::Read, Error::Reason::Damaged));
     }
     StartWriteBack(out.get(), source.st_size);
     if (record && !staging) shared.names.Written(*record, name);
@@ -694,16 +701,16 @@ void FolderCopy::ReopenSource() {
     }
 }
 
-Error FolderCopy::Copy(NativeStringView name) {
+Error FolderCopy::Copy(NativeStringView name, const Sha256Digest* expected) {
     State& s = *m_state;
     if (s.error) return s.error;
     const std::string bytes(name);
     if (s.place->made) {
         return CopyAt(s.source.get(), bytes.c_str(), s.target.get(), bytes.c_str(), s.tree.shared,
-                      s.record);
+                      expected, s.record);
     }
     const Staging staging{s.tree.stagedLock, s.tree.staged, s.tree.stagedRelatives, s.place->disk,
                           s.path};
     return CopyAt(s.source.get(), bytes.c_str(), s.target.get(), bytes.c_str(), s.tree.shared,
-                  s.record, &staging);
+                  expected, s.record, &staging);
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "platform/error.h"
+#include "platform/sha256.h"
 
 // Which faster ways the file systems of one copy refused; shared by the
 // copy's threads, so that each way is tried until it fails once.
@@ -49,13 +50,17 @@ int NameAnonymousFile(int fd, int folder, const char* name);
 int RenameNoReplace(int folder, const char* from, const char* to);
 
 // Copies the contents of `in` (described by `source`) to `out` from their
-// starts, keeping holes, in the fastest way the file systems allow.
-Error CopyFileData(int in, int out, const struct stat& source, KernelSupport& support);
+// starts, keeping holes, in the fastest way the file systems allow; with
+// `hash`, through this process's memory (read, hash, write), every byte of
+// the file added to it in order, holes as zeros.
+Error CopyFileData(int in, int out, const struct stat& source, KernelSupport& support,
+                   Sha256* hash = nullptr);
 
-// The plain way: reads up to `length` bytes from `in` and writes them all
-// to `out`. Returns the count, 0 at the end of `in`, -1 with errno set and
-// `readFailed` telling whether the read or the write failed.
-ssize_t ReadAndWrite(int in, int out, std::size_t length, bool& readFailed);
+// The plain way: reads up to `length` bytes from `in`, adds them to `hash`
+// when given, and writes them all to `out`. Returns the count, 0 at the end
+// of `in`, -1 with errno set and `readFailed` telling whether the read or
+// the write failed.
+ssize_t ReadAndWrite(int in, int out, std::size_t length, bool& readFailed, Sha256* hash = nullptr);
 
 // Starts writing the data of `fd` (`size` bytes) back to its device
 // without waiting, where that pays.

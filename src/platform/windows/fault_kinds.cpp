@@ -14,6 +14,7 @@ bool IsNoSpace(const Error& error) {
 
 bool IsMediumFault(const Error& error) {
     if (error.During() != Error::Operation::Read) return false;
+    if (error.Why() == Error::Reason::Damaged) return true;
     for (const long code :
          {ERROR_CRC, ERROR_READ_FAULT, ERROR_SECTOR_NOT_FOUND, ERROR_NOT_READY, ERROR_GEN_FAILURE,
           ERROR_IO_DEVICE, ERROR_DEVICE_NOT_CONNECTED, ERROR_SEM_TIMEOUT, ERROR_DEV_NOT_EXIST,

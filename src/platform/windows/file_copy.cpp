@@ -14,6 +14,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,7 +117,9 @@ bool Rename(HANDLE file, const std::wstring& target, bool replace) {
 
 // Copies `size` bytes, the source's size when it was opened, from `in` to
 // `out`; a source that grew or shrank meanwhile is a failure.
-Error CopyData(HANDLE in, HANDLE out, ULONGLONG size, std::atomic<std::uint64_t>& written) {
+// Each byte read is added to `hash` when one is given.
+Error CopyData(HANDLE in, HANDLE out, ULONGLONG size, Sha256* hash,
+               std::atomic<std::uint64_t>& written) {
     // Small enough to stay in the processor's cache: a 1 MiB buffer copied
     // large files at less than half the speed.
     constexpr DWORD kBuffer = 1 << 16;
@@ -131,6 +134,7 @@ Error CopyData(HANDLE in, HANDLE out, ULONGLONG size, std::atomic<std::uint64_t>
         if (!ReadFile(in, buffer.data(), request, &got, nullptr)) return LastError(Operation::Read);
         copied += got;
         if (copied > size) return Error::Own(Operation::Write, Error::Reason::ChangedSize);
+        if (hash) hash->Add(buffer.data(), got);
         for (DWORD done = 0; done < got;) {
             DWORD put = 0;
             if (!WriteFile(out, buffer.data() + done, got - done, &put, nullptr)) {
@@ -154,8 +158,8 @@ Error CopyData(HANDLE in, HANDLE out, ULONGLONG size, std::atomic<std::uint64_t>
 // folder; `staging` when the target folder was there before the copy, and
 // the file then keeps its temporary name until the commit.
 Error CopyAt(const std::wstring& source, const std::wstring& target, WrittenNames& names,
-             const WrittenNames::Folder* record, const Staging* staging,
-             std::atomic<std::uint64_t>& written) {
+             const Sha256Digest* expected, const WrittenNames::Folder* record,
+             const Staging* staging, std::atomic<std::uint64_t>& written) {
     const Handle in(CreateFileW(source.c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
@@ -204,7 +208,14 @@ Error CopyAt(const std::wstring& source, const std::wstring& target, WrittenName
     };
 
     const auto size = static_cast<ULONGLONG>(extent.EndOfFile.QuadPart);
-    if (const Error error = CopyData(in.Get(), out.Get(), size, written)) return discard(error);
+    std::optional<Sha256> hash;
+    if (expected) hash.emplace();
+    if (const Error error = CopyData(in.Get(), out.Get(), size, hash ? &*hash : nullptr, written)) {
+        return discard(error);
+    }
+    if (hash && hash->Finish() != *expected) {
+        return discard(Error::Own(Operation::Read, Error::Reason::Damaged));
+    }
     // The modification time travels too, as with the system's own copy.
     FILE_BASIC_INFO times{};
     times.LastWriteTime = facts.LastWriteTime;
@@ -553,16 +564,16 @@ FolderCopy::~FolderCopy() = default;
 
 Error FolderCopy::OpenError() const { return m_state->error; }
 
-Error FolderCopy::Copy(NativeStringView name) {
+Error FolderCopy::Copy(NativeStringView name, const Sha256Digest* expected) {
     State& s = *m_state;
     if (s.error) return s.error;
     const std::wstring file(name);
     if (s.place->made)
-        return CopyAt(s.source + file, s.target + file, s.tree.names, s.record, nullptr,
+        return CopyAt(s.source + file, s.target + file, s.tree.names, expected, s.record, nullptr,
                       s.tree.written);
     const Staging staging{s.tree.stagedLock, s.tree.staged, s.tree.stagedRelatives, s.place->disk,
                           s.relative};
-    return CopyAt(s.source + file, s.target + file, s.tree.names, s.record, &staging,
+    return CopyAt(s.source + file, s.target + file, s.tree.names, expected, s.record, &staging,
                   s.tree.written);
 }
 

@@ -209,3 +209,37 @@ def test_a_disk_filled_by_another_program_mid_copy_rolls_back(fuse_medium, menus
         assert_no_menu_entries()
     finally:
         subprocess.run(["umount", "-l", str(small)], check=False)
+
+
+def test_a_damaged_file_is_read_again_once_the_medium_is_mended(fuse_medium, menus, ostrel,
+                                                                tmp_path):
+    # The medium's list names every file Wine installs (dot files are
+    # hidden there); the medium turns a bit of one file until mended.
+    medium_path, control = fuse_medium({"data/readme.txt": "flip"})
+    real = tmp_path / "real medium"
+    lines = []
+    for dirpath, _, filenames in os.walk(real):
+        for name in sorted(filenames):
+            relative = os.path.relpath(os.path.join(dirpath, name), real)
+            if not name.startswith("."):
+                digest = hashlib.sha256((real / relative).read_bytes()).hexdigest()
+                lines.append(f"{digest}  {relative}\n")
+    (real / "SHA256SUMS").write_text("".join(lines), encoding="utf-8")
+    destination = tmp_path / "dest"
+    destination.mkdir()
+    run, wizard = start_into(ostrel, medium_path, destination)
+
+    box = run.window(CAPTION, exclude={wizard.hwnd})
+    text = box_text(box)
+    assert text.startswith("The file '") and text.endswith(
+        "data\\readme.txt' is damaged:\nits content differs from the medium's list "
+        "(SHA256SUMS)"), text
+    set_rules(control, {})
+    run.press(box, "Try Again")
+    end = run.window(CAPTION, exclude={wizard.hwnd, box.hwnd})
+    assert box_text(end) == "The installation has been successfully completed."
+    run.press(end, "OK")
+    assert run.exit_status() == 0
+    installed = destination / APP
+    assert (installed / "data/readme.txt").read_bytes() == (real / "data/readme.txt").read_bytes()
+    assert (installed / "SHA256SUMS").read_bytes() == (real / "SHA256SUMS").read_bytes()
