@@ -5,7 +5,9 @@
 void SetAccessibleName(void* nativeWindow, const wxString& name) {
     auto* widget = static_cast<GtkWidget*>(nativeWindow);
     if (!widget) return;
+    // Through the object's property rather than ATK's own call, so that the
+    // release needs no more of the system than GTK itself.
     if (AtkObject* accessible = gtk_widget_get_accessible(widget)) {
-        atk_object_set_name(accessible, name.utf8_str());
+        g_object_set(G_OBJECT(accessible), "accessible-name", name.utf8_str().data(), nullptr);
     }
 }
