@@ -12,6 +12,19 @@
 
 namespace {
 const long kCompletedStyle = wxOK | wxICON_INFORMATION;
+
+// Prints every box in a death test's child, so that the parent can match
+// it: "box[text|caption|style]". The wizard itself is not answered.
+class PrintingHook : public wxModalDialogHook {
+  protected:
+    int Enter(wxDialog* dialog) override {
+        if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
+            fprintf(stderr, "box[%s|%s|0x%lx]\n", box->GetMessage().utf8_str().data(),
+                    box->GetCaption().utf8_str().data(), box->GetMessageDialogStyle());
+        }
+        return dynamic_cast<wxWizard*>(dialog) ? wxID_NONE : wxID_OK;
+    }
+};
 }  // namespace
 
 TEST(Startup, WizardIsTitledAndOpensOnTheWelcomePage) {
@@ -162,16 +175,6 @@ TEST(Startup, TheSidePictureShownFitsTheScreensScale) {
 // and the quick exit. The box is printed by the hook in the child so that
 // the parent can see it.
 TEST(StartupDeathTest, UnusableConfigShowsTheRefusalBoxAndEndsWithMinusOne) {
-    class PrintingHook : public wxModalDialogHook {
-      protected:
-        int Enter(wxDialog* dialog) override {
-            if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
-                fprintf(stderr, "box[%s|%s|0x%lx]\n", box->GetMessage().utf8_str().data(),
-                        box->GetCaption().utf8_str().data(), box->GetMessageDialogStyle());
-            }
-            return wxID_OK;
-        }
-    };
     TestMedium medium;
     medium.Remove("config.xml");
     EXPECT_EXIT(
@@ -190,16 +193,6 @@ TEST(StartupDeathTest, UnusableConfigShowsTheRefusalBoxAndEndsWithMinusOne) {
 // this thread, where they leave the page's handler): one box that says why,
 // captioned with the Caption, and status 70, never an abort.
 TEST(StartupDeathTest, AnUnhandledExceptionEndsWithABoxAndItsStatus) {
-    class PrintingHook : public wxModalDialogHook {
-      protected:
-        int Enter(wxDialog* dialog) override {
-            if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
-                fprintf(stderr, "box[%s|%s|0x%lx]\n", box->GetMessage().utf8_str().data(),
-                        box->GetCaption().utf8_str().data(), box->GetMessageDialogStyle());
-            }
-            return dynamic_cast<wxWizard*>(dialog) ? wxID_NONE : wxID_OK;
-        }
-    };
     const struct {
         const char* name;
         std::function<void()> fail;
