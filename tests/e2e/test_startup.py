@@ -128,7 +128,7 @@ def _window_class(wid):
     (["-h", "--version", "two words", "--verbose", "/tmp"], None),
     (["--display=:99"], None),
     (["--name=other", "--class=Other", "--g-fatal-warnings", "--gtk-module=absent"], None),
-    ([], "schema"),  # the XML Schema example of the README
+    ([], "schema"),  # the XML Schema example of the publisher's guide
 ], ids=["dtd", "help", "assorted arguments", "another display", "toolkit options", "xml schema"])
 def test_wizard_opens_whatever_the_arguments(args, overlay, medium, user, ostrel):
     m = medium(overlay=overlay)
