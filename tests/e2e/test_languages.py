@@ -119,7 +119,7 @@ def test_menu_entries_on_a_german_desktop(medium, user, ostrel, tmp_path):
     run.type(wizard, str(destination))
     run.keys(wizard, "alt+f")
     done = run.window(CAPTION, exclude={wizard})
-    assert run.message() == ("Information", "Die Installation wurde erfolgreich abgeschlossen.")
+    assert opening(run.message()) == (CAPTION, "Die Installation wurde erfolgreich abgeschlossen.")
     run.keys(done, "Return")
     assert run.exit_status() == 0
 

@@ -4,6 +4,7 @@ program as them."""
 
 import os
 import subprocess
+import time
 
 import pytest
 
@@ -57,6 +58,9 @@ def test_start_now_starts_the_installed_program_and_the_box_says_where(language,
     if shots:
         subprocess.run(["import", "-window", "root", f"{shots}/end-box-{language}.png"],
                        timeout=30, check=False)
+    # Enter answers the box: OK has the focus once the box has the keyboard.
+    run.keys(end)
+    run.focus_becomes(("push button", "OK"))
     run.keys(end, "Return")
 
     assert run.exit_status() == 0
@@ -76,5 +80,23 @@ def test_start_is_not_offered_on_another_users_behalf(medium, user, ostrel, tmp_
     t = LANGUAGES["en"]
     assert run.message() == (CAPTION, f"{t['done']}\n\n{t['where']}\n{destination / APP}")
     assert run.check_boxes() == []
+    run.keys(end, "Return")
+    assert run.exit_status() == 0
+
+
+# The choice is a key away: its mnemonic unticks it.
+def test_the_choice_unticks_by_its_mnemonic(medium, user, ostrel, tmp_path):
+    destination = tmp_path / "programs"
+    destination.mkdir()
+    run = ostrel(medium(), user.env)
+    end = install(run, destination)
+
+    start = LANGUAGES["en"]["start"]
+    assert run.check_boxes() == [(start, True)]
+    run.keys(end, "alt+s")
+    deadline = time.monotonic() + 15
+    while run.check_boxes() != [(start, False)] and time.monotonic() < deadline:
+        time.sleep(0.05)
+    assert run.check_boxes() == [(start, False)]
     run.keys(end, "Return")
     assert run.exit_status() == 0
