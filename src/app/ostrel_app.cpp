@@ -9,10 +9,11 @@
 #include "app/failure_report.h"
 #include "app/side_picture.h"
 #include "app/translations.h"
-#include "app/uninstaller_label.h"
 #include "app/unexpected_failure.h"
+#include "app/uninstaller_label.h"
 #include "config/medium_config.h"
 #include "config/medium_names.h"
+#include "pages/completed_box.h"
 #include "pages/message_box.h"
 #include "pages/ostrel_license.h"
 #include "pages/ostrel_location.h"
@@ -41,7 +42,7 @@ namespace {
 }
 
 // Shows how the installation ended; returns the process's status.
-int ShowOutcome(const wxString& caption, const InstallResult& result) {
+int ShowOutcome(const wxString& caption, const InstallPlan& plan, const InstallResult& result) {
     const wxString failures = DescribeInstallFailures(result.copyFailures, result.shortcutFailures);
     switch (result.outcome) {
         case InstallOutcome::Cancelled:
@@ -58,7 +59,7 @@ int ShowOutcome(const wxString& caption, const InstallResult& result) {
             break;
     }
     if (result.copyFailures.empty() && result.shortcutFailures.empty()) {
-        ShowMessageBox(wxGetTranslation(Text::Completed), caption, wxOK | wxICON_INFORMATION);
+        ShowCompletedBox(caption, plan);
         return 0;
     }
     ShowMessageBox(failures, caption, wxOK | wxICON_ERROR);
@@ -111,7 +112,8 @@ bool OstrelApp::OnInit() {
     wizard->GetPageAreaSizer()->Add(welcome);
 
     if (wizard->RunWizard(welcome)) {
-        m_exitStatus = ShowOutcome(config.caption, location->GetInstallResult());
+        m_exitStatus =
+            ShowOutcome(config.caption, location->GetInstallPlan(), location->GetInstallResult());
     }
     wizard->Destroy();
     // Without a wake-up GTK may never run the idle pass that deletes the

@@ -29,6 +29,8 @@ class OstrelLocation : public wxWizardPageSimple {
     // How the installation ended; empty lists when it has not run or lost
     // nothing.
     const InstallResult& GetInstallResult() const { return m_result; }
+    // The installation as it ran: its destination is the person's choice.
+    const InstallPlan& GetInstallPlan() const { return m_plan; }
 
   private:
     // Finish is enabled while the space shown lets the installation fit.

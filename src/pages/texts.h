@@ -8,6 +8,11 @@
 namespace Text {
 inline constexpr const char* Completed =
     wxTRANSLATE("The installation has been successfully completed.");
+// TRANSLATORS: under the sentence above: the application's name, then the
+// folder it was installed in, on a line of its own.
+inline constexpr const char* InstalledIn = wxTRANSLATE("%s was installed in this folder:\n%s");
+// TRANSLATORS: the end box's check box; %s is the application's name.
+inline constexpr const char* StartNow = wxTRANSLATE("&Start %s now");
 inline constexpr const char* RunFromCD = wxTRANSLATE("&Run from CD");
 inline constexpr const char* NotStarted = wxTRANSLATE("The program could not be started.");
 inline constexpr const char* Disagree = wxTRANSLATE("&Disagree");

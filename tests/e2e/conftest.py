@@ -143,6 +143,16 @@ class Ostrel:
             label.get_name() for label in _descendants(app, Atspi.Role.LABEL)
             if label.get_state_set().contains(Atspi.StateType.SHOWING)]
 
+    def check_boxes(self):
+        """(name, ticked) of every check box the program shows."""
+        from gi.repository import Atspi
+
+        app = self._accessible_app()
+        return [] if app is None else [
+            (box.get_name(), box.get_state_set().contains(Atspi.StateType.CHECKED))
+            for box in _descendants(app, Atspi.Role.CHECK_BOX)
+            if box.get_state_set().contains(Atspi.StateType.SHOWING)]
+
     def message(self, timeout=WINDOW_TIMEOUT):
         """The message box on screen, as (kind, text): GTK names an alert
         after its icon ("Error", "Question", "Information")."""
@@ -459,6 +469,14 @@ def wait_for_file(path, timeout=WINDOW_TIMEOUT):
         time.sleep(0.1)
     raise AssertionError(f"{path} did not appear within {timeout} s")
 
+
+
+def opening(message):
+    """A box's name and its text's first paragraph: of the end box of a
+    complete installation, its caption and the sentence that it is complete,
+    before where the application went."""
+    kind, text = message
+    return kind, text.split("\n\n", 1)[0]
 
 
 def to_licence_page(run, wizard):

@@ -15,11 +15,11 @@ from pathlib import Path
 
 import pytest
 
-from conftest import CAPTION, current_umask, to_destination_page
+from conftest import CAPTION, current_umask, opening, to_destination_page
 
 APP = "Probe App"
 DRIVE_MODEL = Path(__file__).parents[2] / "bench" / "drive_model.py"
-COMPLETED = ("Information", "The installation has been successfully completed.")
+COMPLETED = (CAPTION, "The installation has been successfully completed.")
 
 MASTERINGS = {
     "rock ridge rationalised": ["-r", "-J"],
@@ -102,7 +102,7 @@ def test_files_installed_from_a_read_only_disc_are_the_persons(mastering, disc, 
     run.type(wizard, str(destination))
     run.keys(wizard, "alt+f")
     done = run.window(CAPTION, exclude={wizard})
-    assert run.message() == COMPLETED
+    assert opening(run.message()) == COMPLETED
     run.keys(done, "Return")
     assert run.exit_status() == 0
 

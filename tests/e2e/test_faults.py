@@ -15,7 +15,7 @@ from pathlib import Path
 
 import pytest
 
-from conftest import CAPTION, assert_nothing_installed, to_destination_page
+from conftest import CAPTION, assert_nothing_installed, opening, to_destination_page
 
 APP = "Probe App"
 HERE = Path(__file__).parent
@@ -212,8 +212,8 @@ def test_a_file_that_cannot_be_read_is_put_to_the_person(rule, answer, fuse_medi
         assert not (installed / "data/readme.txt").exists()
         assert (installed / "bin/probe").read_bytes() == (m.real / "bin/probe").read_bytes()
     elif answer == "Try Again":
-        assert (kind, text) == ("Information",
-                                "The installation has been successfully completed.")
+        assert opening((kind, text)) == (CAPTION,
+                                         "The installation has been successfully completed.")
         assert run.exit_status() == 0
         assert (installed / "data/readme.txt").read_bytes() == \
             (m.real / "data/readme.txt").read_bytes()
@@ -274,7 +274,8 @@ def test_a_medium_put_back_after_it_vanished_is_read_again(fuse_medium, user, os
         if run.message()[0] != "Error":
             break
     end = box
-    assert run.message() == ("Information", "The installation has been successfully completed.")
+    assert opening(run.message()) == (CAPTION,
+                                      "The installation has been successfully completed.")
     run.keys(end, "Return")
     assert run.exit_status() == 0
     for path in ("bin/probe", "config.xml", "data/readme.txt", "deep/a/b/c/file.txt"):
@@ -390,7 +391,8 @@ def test_every_file_is_on_disk_when_the_end_box_shows(earlier, medium, user, ost
         # The power is cut now: what the device holds is what the image file
         # holds; the file system's own cache is lost.
         shutil.copyfile(image, copy)
-        assert run.message() == ("Information", "The installation has been successfully completed.")
+        assert opening(run.message()) == (CAPTION,
+                                          "The installation has been successfully completed.")
         run.keys(end, "Return")
         assert run.exit_status() == 0
         installed = {path.relative_to(mounted): path.read_bytes()

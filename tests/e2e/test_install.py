@@ -8,7 +8,7 @@ from pathlib import Path
 
 import pytest
 
-from conftest import CAPTION, current_umask, to_destination_page, wait_for_file
+from conftest import CAPTION, current_umask, opening, to_destination_page, wait_for_file
 
 APP = "Probe App"
 SHORTCUTS = "Probe Vendor/Tools"
@@ -77,7 +77,7 @@ def test_install_into_new_folder(locale, medium, user, ostrel, tmp_path):
     assert run.message() == ("Question", "Directory does not exist. Would you like to create it?")
     run.keys(question, "alt+y")
     done = run.window(CAPTION, exclude={wizard})
-    assert run.message() == ("Information", "The installation has been successfully completed.")
+    assert opening(run.message()) == (CAPTION, "The installation has been successfully completed.")
     run.keys(done, "Return")
 
     assert run.exit_status() == 0
@@ -104,6 +104,9 @@ def test_install_into_new_folder(locale, medium, user, ostrel, tmp_path):
         check = subprocess.run(["desktop-file-validate", str(entry)], capture_output=True, text=True)
         assert check.returncode == 0 and not check.stdout.strip(), check.stdout
 
+    # The end box's OK started the program once already (its choice is
+    # ticked); the menu entry must start it again.
+    assert wait_for_file(user.marker).splitlines()[1] == f"argv0={installed / 'bin' / 'probe'}"
     program, uninstaller = entries(user)[0], entries(user)[1]
     assert launch(program, user) == ["argc=0", f"argv0={installed / 'bin' / 'probe'}",
                                      f"cwd={(installed / 'bin').resolve()}"]
@@ -148,7 +151,7 @@ def test_all_users_menu_out_of_reach_still_succeeds(medium, user, ostrel, tmp_pa
 
     finish_at(run, wizard, destination)
     done = run.window(CAPTION, exclude={wizard})
-    assert run.message() == ("Information", "The installation has been successfully completed.")
+    assert opening(run.message()) == (CAPTION, "The installation has been successfully completed.")
     run.keys(done, "Return")
 
     assert run.exit_status() == 0
@@ -177,7 +180,7 @@ def test_destination_that_cannot_be_made_keeps_the_wizard_open(medium, user, ost
     run.type(wizard, str(destination))
     run.keys(wizard, "alt+f")
     done = run.window(CAPTION, exclude={wizard})
-    assert run.message() == ("Information", "The installation has been successfully completed.")
+    assert opening(run.message()) == (CAPTION, "The installation has been successfully completed.")
     run.keys(done, "Return")
 
     assert run.exit_status() == 0

@@ -6,7 +6,7 @@ unseen; "Run from CD" and "Browse..." have mnemonics."""
 
 import pytest
 
-from conftest import CAPTION, assert_nothing_installed
+from conftest import CAPTION, assert_nothing_installed, opening, wait_for_file
 
 BUTTON = "push button"
 
@@ -50,11 +50,13 @@ def test_enter_goes_forward_on_every_page_and_never_starts_the_program(language,
     run.keys(wizard, "Return")
 
     end = run.window(CAPTION, exclude={wizard})
-    assert run.message() == ("Information", t["done"])
+    assert opening(run.message()) == (CAPTION, t["done"])
     run.keys(end, "Return")
     assert run.exit_status() == 0
-    assert (destination / "Probe App" / "bin" / "probe").is_file()
-    assert not user.marker.exists(), "the program on the medium was started"
+    # Enter is the end box's OK, with its start choice ticked: the installed
+    # program starts, never the medium's.
+    program = destination / "Probe App" / "bin" / "probe"
+    assert f"argv0={program}" in wait_for_file(user.marker).splitlines()
     assert set(run.seen) <= {CAPTION, t["copying"]}, "a box other than the end box showed"
 
 

@@ -7,7 +7,7 @@ from pathlib import Path
 
 import pytest
 
-from conftest import CAPTION
+from conftest import CAPTION, opening
 
 # What a person sees of Ostrel in each language, and the keys of the
 # labels' mnemonics. GTK shows "&" as an underline, which the accessible
@@ -62,7 +62,7 @@ def test_happy_path_in_the_desktops_language(language, medium, user, ostrel, tmp
     run.button(t["no"])
     run.keys(question, t["yes_key"])
     done = run.window(CAPTION, exclude={wizard})
-    assert run.message() == ("Information", t["done"])
+    assert opening(run.message()) == (CAPTION, t["done"])
     run.button(t["ok"])
     run.keys(done, "Return")
 
@@ -119,7 +119,7 @@ def test_menu_entries_on_a_german_desktop(medium, user, ostrel, tmp_path):
     run.type(wizard, str(destination))
     run.keys(wizard, "alt+f")
     done = run.window(CAPTION, exclude={wizard})
-    assert run.message() == ("Information", "Die Installation wurde erfolgreich abgeschlossen.")
+    assert opening(run.message()) == (CAPTION, "Die Installation wurde erfolgreich abgeschlossen.")
     run.keys(done, "Return")
     assert run.exit_status() == 0
 

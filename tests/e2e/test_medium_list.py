@@ -9,7 +9,7 @@ import os
 
 import pytest
 
-from conftest import CAPTION, assert_nothing_installed, to_destination_page
+from conftest import CAPTION, assert_nothing_installed, opening, to_destination_page
 from test_faults import (APP, close_end_box, fuse_medium, press,  # noqa: F401
                          read_error_box, start_and_finish)
 
@@ -51,8 +51,8 @@ def test_a_damaged_file_is_put_to_the_person(answer, fuse_medium, user, ostrel, 
     kind, text = close_end_box(run, {wizard, box})
     installed = destination / APP
     if answer == "Try Again":
-        assert (kind, text) == ("Information",
-                                "The installation has been successfully completed.")
+        assert opening((kind, text)) == (CAPTION,
+                                         "The installation has been successfully completed.")
         assert run.exit_status() == 0
         assert (installed / "data/readme.txt").read_bytes() == \
             (m.real / "data/readme.txt").read_bytes()
@@ -106,6 +106,7 @@ def test_a_medium_that_is_not_whole_is_refused_at_finish(extra, text, medium, us
     create = run.window("Ostrel")
     run.keys(create, "alt+y")
     kind, message = close_end_box(run, {wizard, box, create})
-    assert (kind, message) == ("Information", "The installation has been successfully completed.")
+    assert opening((kind, message)) == (CAPTION,
+                                        "The installation has been successfully completed.")
     assert run.exit_status() == 0
     assert (destination / APP / "SHA256SUMS").exists()

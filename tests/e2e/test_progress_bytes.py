@@ -11,7 +11,7 @@ import time
 
 import pytest
 
-from conftest import CAPTION
+from conftest import CAPTION, opening
 from test_faults import COPYING, close_end_box, fuse_medium, start_and_finish  # noqa: F401
 
 # 160 files of 256 KiB, or one of 40 MiB: 41.9 MB (shown rounded up), in
@@ -20,7 +20,7 @@ MANY = {f"payload/{n // 40}/file{n}": bytes([n % 251]) * (256 << 10) for n in ra
 ONE = {"payload/0/large.bin": bytes(range(256)) * (160 << 10)}
 AMOUNT = re.compile(r"^\d+(\.\d)? (B|kB|MB) of 42\.0 MB$")
 TIME_LEFT = re.compile(r"^About \d+ (seconds?|minutes?) left$")
-COMPLETED = ("Information", "The installation has been successfully completed.")
+COMPLETED = (CAPTION, "The installation has been successfully completed.")
 
 
 def progress_bar_names(run):
@@ -70,7 +70,7 @@ def test_a_slow_copy_tells_the_amount_the_file_and_the_time_left(content, fuse_m
     assert "Copy progress" in bars, bars
 
     m.rules({})
-    assert close_end_box(run, {wizard, progress}) == COMPLETED
+    assert opening(close_end_box(run, {wizard, progress})) == COMPLETED
     assert run.exit_status() == 0
     for relative, data in content.items():
         assert (destination / "Probe App" / relative).stat().st_size == len(data)

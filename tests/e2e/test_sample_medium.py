@@ -8,7 +8,7 @@ import time
 
 import pytest
 
-from conftest import ROOT, to_destination_page
+from conftest import ROOT, opening, to_destination_page
 
 CAPTION = "Tern Clock Setup"
 APP = "Tern Clock"
@@ -51,7 +51,8 @@ def test_sample_installs_runs_and_uninstalls(user, ostrel, tmp_path, sample_wind
     run.keys(wizard, "alt+f")
     run.keys(run.window("Ostrel"), "alt+y")
     done = run.window(CAPTION, exclude={wizard})
-    assert run.message() == ("Information", "The installation has been successfully completed.")
+    assert opening(run.message()) == (CAPTION,
+                                      "The installation has been successfully completed.")
     run.keys(done, "Return")
     assert run.exit_status() == 0
 

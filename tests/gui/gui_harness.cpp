@@ -3,8 +3,11 @@
 #include <gtk/gtk.h>
 #include <stdlib.h>
 #include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/filefn.h>
 #include <wx/image.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/time.h>
 #include <wx/utils.h>
@@ -153,6 +156,46 @@ int ExpectMessageBox::OnInvoked(wxMessageDialog* dialog) const {
 
 wxString ExpectMessageBox::GetDefaultDescription() const {
     return "message box \"" + m_text + "\" captioned \"" + m_caption + "\"";
+}
+
+ExpectCompletedBox::ExpectCompletedBox(const wxString& text, const wxString& caption,
+                                       const wxString& startLabel, bool start)
+    : m_text(text), m_caption(caption), m_startLabel(startLabel), m_start(start) {}
+
+int ExpectCompletedBox::OnInvoked(CompletedBox* box) const {
+    wxTheApp->Yield(true);
+    EXPECT_EQ(Utf8(box->GetMessage()), Utf8(m_text));
+    EXPECT_EQ(Utf8(box->GetTitle()), Utf8(m_caption));
+    // The text is shown as it is, '&' included.
+    bool shown = false;
+    int buttons = 0;
+    for (wxWindow* child : box->GetChildren()) {
+        if (auto* label = dynamic_cast<wxStaticText*>(child)) {
+            shown = shown || label->GetLabelText() == m_text;
+        }
+        if (dynamic_cast<wxButton*>(child)) ++buttons;
+    }
+    EXPECT_TRUE(shown) << "no label shows " << Utf8(m_text);
+    EXPECT_EQ(buttons, 1);
+    EXPECT_NE(dynamic_cast<wxButton*>(box->FindWindow(wxID_OK)), nullptr);
+    EXPECT_EQ(Utf8(box->GetStartLabel()), Utf8(m_startLabel));
+    auto* start = dynamic_cast<wxCheckBox*>(box->FindWindow(CompletedBox::kStartId));
+    EXPECT_EQ(start != nullptr, !m_startLabel.empty());
+    if (start) {
+        EXPECT_TRUE(start->GetValue()) << "the choice is not ticked";
+        start->SetValue(m_start);
+        EXPECT_EQ(box->IsStartChosen(), m_start);
+    }
+    return wxID_OK;
+}
+
+wxString ExpectCompletedBox::GetDefaultDescription() const {
+    return "end box \"" + m_text + "\" captioned \"" + m_caption + "\"";
+}
+
+wxString CompletedText(const wxString& appName, const wxString& folder) {
+    return "The installation has been successfully completed.\n\n" + appName +
+           " was installed in this folder:\n" + folder;
 }
 
 wxExpectModal<wxDirDialog> wxExpectModal<wxDirDialog>::OpeningAt(const wxString& folder) const {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "pages/completed_box.h"
 #include "scoped_env.h"
 
 #define wxTEST_DIALOG_HOOK_CLASS GtestModalHook
@@ -62,6 +63,29 @@ class ExpectMessageBox : public wxExpectModalBase<wxMessageDialog, ExpectMessage
     bool m_checkParent = false;
     wxWindow* m_parent = nullptr;
 };
+
+// The box that ends a complete installation: exactly this text and caption,
+// the start choice labelled `startLabel` and ticked (no choice when it is
+// empty), one OK button. Answered with OK, the choice left ticked or
+// unticked first as `start` says.
+class ExpectCompletedBox : public wxExpectModalBase<CompletedBox, ExpectCompletedBox> {
+  public:
+    ExpectCompletedBox(const wxString& text, const wxString& caption, const wxString& startLabel,
+                       bool start);
+
+  protected:
+    int OnInvoked(CompletedBox* box) const override;
+    wxString GetDefaultDescription() const override;
+
+  private:
+    wxString m_text;
+    wxString m_caption;
+    wxString m_startLabel;
+    bool m_start;
+};
+
+// The end box's text for `appName` installed in `folder`.
+wxString CompletedText(const wxString& appName, const wxString& folder);
 
 // The folder chooser, answered with `path` and `id`. GTK's own SetPath is
 // ignored once the dialog is intercepted, so the base class's is used.

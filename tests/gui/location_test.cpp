@@ -21,9 +21,10 @@ ExpectMessageBox InvalidDestination(const wxString& path, int code) {
                             "Error", wxOK | wxICON_ERROR, wxOK);
 }
 
-ExpectMessageBox Completed(const TestMedium& medium) {
-    return ExpectMessageBox("The installation has been successfully completed.",
-                            medium.Values().caption, wxOK | wxICON_INFORMATION, wxOK);
+// The program is not started: these tests are about the installation.
+ExpectCompletedBox Completed(const TestMedium& medium, const wxString& destination) {
+    return ExpectCompletedBox(CompletedText("Test App", destination + "/Test App"),
+                              medium.Values().caption, "&Start Test App now", false);
 }
 
 wxString Field(wxWizard& wizard) {
@@ -140,7 +141,7 @@ TEST(Location, ExistingFolderInstallsWithoutAQuestion) {
         .Start();
     ProgressWatch progress;
     int code = -1;
-    wxTEST_DIALOG(code = RunOstrel(), Completed(medium));
+    wxTEST_DIALOG(code = RunOstrel(), Completed(medium, destination));
     EXPECT_EQ(code, 0);
 
     const wxString installed = destination + "/Test App";
@@ -173,7 +174,7 @@ TEST(Location, MissingFolderIsCreatedOnYesThenInstalled) {
         })
         .Start();
     int code = -1;
-    wxTEST_DIALOG(code = RunOstrel(), Completed(medium));
+    wxTEST_DIALOG(code = RunOstrel(), Completed(medium, destination));
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(Exists(destination + "/Test App/config.xml"));
 }

@@ -11,8 +11,6 @@
 #include "pages/ostrel_license.h"
 
 namespace {
-const long kCompletedStyle = wxOK | wxICON_INFORMATION;
-
 // Prints every box in a death test's child, so that the parent can match
 // it: "box[text|caption|style]". The wizard itself is not answered.
 class PrintingHook : public wxModalDialogHook {
@@ -116,8 +114,8 @@ TEST(Startup, FinishShowsTheCompletionMessageAndExits) {
         .Start();
     int code = -1;
     wxTEST_DIALOG(code = RunOstrel(),
-                  ExpectMessageBox("The installation has been successfully completed.",
-                                   medium.Values().caption, kCompletedStyle, wxOK));
+                  ExpectCompletedBox(CompletedText("Test App", destination + "/Test App"),
+                                     medium.Values().caption, "&Start Test App now", false));
     EXPECT_EQ(code, 0);
 }
 

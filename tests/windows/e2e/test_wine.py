@@ -57,12 +57,24 @@ def test_install_into_destination_with_spaces_and_non_ascii(medium, menus, ostre
     screenshot("wizard-destination")
     run.press(wizard, "Finish")
     box = run.window(CAPTION, exclude={wizard.hwnd})
-    assert COMPLETED in box_text(box), box_text(box)
+    installed = destination / APP
+    assert box_text(box) == (f"{COMPLETED}\n\n{APP} was installed in this folder:\n"
+                             f"{windows_path(installed)}")
+    # Wine's token reads as elevated, so the program is started through the
+    # desktop's shell; offered only when that shell is there.
+    start = [b for b in box.buttons() if b.label == f"Start {APP} now"]
+    assert len(start) == 1, [b.label for b in box.buttons()]
+    screenshot("end-box")
     run.press(box, "OK")
     assert run.exit_status() == 0
 
-    installed = destination / APP
-    assert tree(installed) == INSTALLED
+    # Started in its own folder, as its link starts it.
+    started = wait_for_file(installed / "bin" / "started.txt")
+    lines = started.read_text(encoding="utf-8").splitlines()
+    program = windows_path(installed) + "\\bin\\probe.exe"
+    assert lines[0].strip() in (program, f'"{program}"'), lines
+    assert lines[1] == program.rsplit("\\", 1)[0], lines
+    assert tree(installed) == INSTALLED | {"bin/started.txt"}
     assert (installed / "data" / "naïve café.txt").read_text() == "café\n"
     program = windows_path(installed) + "\\bin\\probe.exe"
     for programs in programs_folders():

@@ -237,7 +237,7 @@ def test_a_damaged_file_is_read_again_once_the_medium_is_mended(fuse_medium, men
     set_rules(control, {})
     run.press(box, "Try Again")
     end = run.window(CAPTION, exclude={wizard.hwnd, box.hwnd})
-    assert box_text(end) == "The installation has been successfully completed."
+    assert box_text(end).startswith("The installation has been successfully completed.\n\n")
     run.press(end, "OK")
     assert run.exit_status() == 0
     installed = destination / APP
