@@ -16,11 +16,15 @@ namespace test_fixtures {
 inline const char* const kProbeApp = "Probe App";
 
 // Makes `destination`/Probe App and the menu entries in the menus
-// XDG_DATA_HOME and XDG_DATA_DIRS name; returns the folder.
-inline fs::path InstallProbeCopy(const fs::path& destination) {
-    const fs::path folder = destination / kProbeApp;
+// XDG_DATA_HOME and XDG_DATA_DIRS name; returns the folder. A medium in
+// several languages (`fixture` "languages") is installed under the names
+// one of them gives.
+inline fs::path InstallProbeCopy(const fs::path& destination, const char* fixture = "medium",
+                                 const char* appName = kProbeApp,
+                                 const char* shortcutPath = "Probe Vendor/Tools") {
+    const fs::path folder = destination / fs::u8path(appName);
     WriteFile(folder / "config.xml",
-              ReadFile(fs::path(OSTREL_TEST_DATA) / "e2e" / "medium" / "config.xml"));
+              ReadFile(fs::path(OSTREL_TEST_DATA) / "e2e" / fixture / "config.xml"));
     WriteFile(folder / "Uninstall.exe", "#!/bin/sh\n", 0755);
     WriteFile(folder / "bin/probe", "probe program", 0755);
     WriteFile(folder / "data/readme.txt", "read me");
@@ -35,8 +39,8 @@ inline fs::path InstallProbeCopy(const fs::path& destination) {
     }
     WriteFile(folder / "SHA256SUMS", list);
     CopyFailures failures;
-    PlaceShortcuts(WxFolder(folder), Wx(folder / "bin/probe"), kProbeApp, "Probe Vendor/Tools",
-                   failures);
+    PlaceShortcuts(WxFolder(folder), Wx(folder / "bin/probe"), wxString::FromUTF8(appName),
+                   wxString::FromUTF8(shortcutPath), failures);
     EXPECT_TRUE(failures.empty());
     return folder;
 }

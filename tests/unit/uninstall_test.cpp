@@ -136,6 +136,22 @@ TEST(Uninstall, NeverFollowsALinkOutOfTheFolder) {
     EXPECT_FALSE(fs::exists(folder / "config.xml"));
 }
 
+// A disk mounted inside the folder, over a folder of the installation, with
+// files of the listed names and contents: not the installation's.
+TEST(Uninstall, NeverCrossesIntoAnotherFileSystem) {
+    TempFolder tmp;
+    Menus menus(tmp);
+    const fs::path folder = Install(tmp / "dest");
+    SmallTmpfs disk(folder / "data", "1m");
+    if (!disk.mounted()) GTEST_SKIP() << disk.why();
+    WriteFile(folder / "data/readme.txt", "read me");
+
+    const Outcome outcome = RunUninstaller(folder);
+    EXPECT_EQ(Texts(outcome.result.kept), std::vector<std::string>{"data/"});
+    EXPECT_EQ(ReadFile(folder / "data/readme.txt"), "read me");
+    EXPECT_FALSE(fs::exists(folder / "config.xml"));
+}
+
 // Entries of another copy of the application (another destination) lead
 // elsewhere and stay, as do other entries in the same menu folder.
 TEST(Uninstall, RemovesOnlyMenuEntriesThatLeadIntoItsFolder) {
@@ -153,6 +169,21 @@ TEST(Uninstall, RemovesOnlyMenuEntriesThatLeadIntoItsFolder) {
     EXPECT_EQ(TreeOf(menus.allUsers / "Probe Vendor/Tools"),
               (std::set<std::string>{"Probe App.desktop", "Uninstall.desktop"}));
     EXPECT_TRUE(fs::exists(other / "Uninstall.exe"));
+}
+
+// Installed in German, removed by someone reading English: the folder is
+// named by the German AppName and the entries are in the German menu folder.
+TEST(Uninstall, FindsAnInstallationMadeInAnotherLanguage) {
+    TempFolder tmp;
+    Menus menus(tmp);
+    const fs::path folder =
+        InstallProbeCopy(tmp / "dest", "languages", "Sonde", "Sonden-Hersteller/Werkzeuge");
+    ASSERT_TRUE(fs::exists(menus.user / "Sonden-Hersteller/Werkzeuge/Sonde.desktop"));
+
+    const Outcome outcome = RunUninstaller(folder);
+    EXPECT_TRUE(outcome.result.folderRemoved);
+    EXPECT_EQ(outcome.recorder.shortcuts.size(), 4u);
+    EXPECT_EQ(TreeOf(menus.user), std::set<std::string>{});
 }
 
 // A run killed part-way (in a child process, after two files) leaves a
@@ -182,6 +213,34 @@ TEST(Uninstall, ASecondRunFinishesWhatAKilledOneBegan) {
     EXPECT_TRUE(outcome.result.failures.empty());
     EXPECT_FALSE(fs::exists(folder));
     EXPECT_EQ(TreeOf(menus.user), std::set<std::string>{});
+}
+
+// Someone who may not write the folder: every listed file is reported
+// with the system's reason, not as kept, and nothing is lost.
+TEST(Uninstall, ReportsWhatItMayNotRemove) {
+    TempFolder tmp;
+    Menus menus(tmp);
+    const fs::path folder = Install(tmp / "dest");
+    fs::permissions(tmp.path(), fs::perms::all);  // reachable by anyone
+    const std::set<std::string> before = TreeOf(folder);
+    const std::string report = AsNobody([&] {
+        UninstallPreparation ready = PrepareUninstall(WxFolder(folder), {});
+        if (ready.refusal) return std::string("refused");
+        Recorder recorder;
+        const UninstallResult result = Uninstall(ready.plan, *ready.tree, recorder);
+        std::string lines;
+        for (const CopyFailure& failure : result.failures) {
+            lines += failure.path.utf8_string() + ": " +
+                     (failure.error.Is(EACCES) ? "EACCES" : "?") + "\n";
+        }
+        lines += Differs("kept", Texts(result.kept), std::vector<std::string>{});
+        return lines;
+    });
+    EXPECT_NE(report.find("bin/probe: EACCES\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("config.xml: EACCES\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("Probe App.desktop: EACCES\n"), std::string::npos) << report;
+    EXPECT_EQ(report.find("kept"), std::string::npos) << report;
+    EXPECT_EQ(TreeOf(folder), before);
 }
 
 // A folder the uninstaller must not touch is refused before anything goes.
