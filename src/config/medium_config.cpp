@@ -1,5 +1,7 @@
 #include "config/medium_config.h"
 
+#include <algorithm>
+
 #include "config/config_keys.h"
 #include "config/config_languages.h"
 #include "config/config_loader.h"
@@ -32,5 +34,15 @@ MediumConfigLoad LoadMediumConfig(const wxString& mediumFolder,
     config.appName = value(ConfigKey::AppName);
     config.exePath = value(ConfigKey::ExePath);
     config.shortcutPath = value(ConfigKey::ShortcutPath);
+
+    load.everyReadersNames.push_back({config.appName, config.shortcutPath});
+    for (const std::vector<wxString>& reader : EveryReader(loader)) {
+        const InstalledNames names{LocalizedValue(loader, ConfigKey::AppName, reader),
+                                   LocalizedValue(loader, ConfigKey::ShortcutPath, reader)};
+        if (std::find(load.everyReadersNames.begin(), load.everyReadersNames.end(), names) ==
+            load.everyReadersNames.end()) {
+            load.everyReadersNames.push_back(names);
+        }
+    }
     return load;
 }

@@ -180,6 +180,9 @@ MediumListFile ReadMediumList(const wxString& medium) {
         return result;
     }
     result.state = MediumListFile::State::Read;
+    Sha256 hash;
+    hash.Add(text.data(), text.size());
+    result.digest = hash.Finish();
     result.list = std::make_shared<const MediumList>(ParseMediumList(text));
     return result;
 }

@@ -59,6 +59,7 @@ struct MediumListFile {
     State state = State::Absent;
     Error error;                             // Unreadable: why
     std::shared_ptr<const MediumList> list;  // Read: what it holds
+    Sha256Digest digest{};                   // Read: the digest of the bytes read
 };
 
 // Reads the list at the root of `medium` (ending with a separator).

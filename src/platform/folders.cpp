@@ -13,6 +13,11 @@ Error MakeFolderTree(const wxString& path) {
     return MakeNativeFolderTree(SystemPath(path));
 }
 
+Error RemoveEmptyFolder(const wxString& path) {
+    if (path.empty()) return Error::System(Error::Operation::Place, kNoSuchFolderCode);
+    return RemoveFolderLevel(SystemPath(path));
+}
+
 bool FolderExists(const wxString& path) {
     return !path.empty() && IsNativeFolder(SystemPath(path));
 }

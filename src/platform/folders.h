@@ -35,5 +35,9 @@ class MadeFolder {
 // afterwards.
 Error MakeFolderTree(const wxString& path);
 
+// Removes the folder `path` when it is empty; a folder that is not is a
+// failure with the system's code for it, and a link is never followed.
+Error RemoveEmptyFolder(const wxString& path);
+
 // True when `path` names a folder (through links).
 bool FolderExists(const wxString& path);

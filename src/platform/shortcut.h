@@ -26,3 +26,11 @@ wxString ShortcutExtension();
 // Writes one menu shortcut at `linkPath` + ShortcutExtension() that starts
 // `target` in the folder that holds it. Never shows anything.
 Error WriteShortcut(const wxString& target, const wxString& linkPath, const ShortcutLabel& label);
+
+// The program the menu shortcut at `linkPath` + ShortcutExtension() starts,
+// when the shortcut is of the form WriteShortcut writes: `target` empty for
+// any other. A shortcut that is missing or cannot be read is an error.
+Error ShortcutTarget(const wxString& linkPath, wxString& target);
+
+// Removes the menu shortcut at `linkPath` + ShortcutExtension().
+Error RemoveShortcut(const wxString& linkPath);

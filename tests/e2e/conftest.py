@@ -58,11 +58,12 @@ def visible_windows(pid):
 class Ostrel:
     """One run of the program, watched from its start to its end."""
 
-    def __init__(self, medium, env, args=()):
+    def __init__(self, medium, env, args=(), program=None):
         self.medium = medium
         # A file, not a pipe: a pipe nobody reads would stall a chatty program.
         self._output = tempfile.TemporaryFile()
-        self.proc = subprocess.Popen([*RUN_IN, os.environ["OSTREL_BIN"], *args], cwd=medium,
+        program = program or os.environ["OSTREL_BIN"]
+        self.proc = subprocess.Popen([*RUN_IN, str(program), *args], cwd=medium,
                                      env=env, stdout=self._output, stderr=subprocess.STDOUT)
         self.seen = []  # window names in the order they first appeared
         self._known = set()
@@ -436,8 +437,8 @@ def ostrel(request):
     screen when the test failed."""
     runs = []
 
-    def start(medium, env, args=()):
-        run = Ostrel(medium, env, args)
+    def start(medium, env, args=(), program=None):
+        run = Ostrel(medium, env, args, program)
         runs.append(run)
         return run
 

@@ -1,5 +1,7 @@
-"""The sample medium that scripts/demo opens: installed through the wizard,
-its program starts from the menu entry, and its uninstaller removes it all."""
+"""The sample medium that scripts/demo opens, made ready as a publisher
+makes it (Ostrel's uninstaller as Uninstall.exe, the list of its files
+last): installed through the wizard, its program starts from the menu
+entry, and its uninstaller, started from the menu, removes it all."""
 
 import os
 import shutil
@@ -9,6 +11,7 @@ import time
 import pytest
 
 from conftest import ROOT, opening, to_destination_page
+from test_medium_list import write_list
 
 CAPTION = "Tern Clock Setup"
 APP = "Tern Clock"
@@ -31,18 +34,25 @@ def wait_visible(name, timeout=20):
     raise AssertionError(f"no window named {name!r} within {timeout} s")
 
 
+def sample_medium(tmp_path):
+    m = tmp_path / "medium"
+    shutil.copytree(ROOT / "examples" / "medium", m)
+    shutil.copy2(os.environ["OSTREL_UNINSTALL_BIN"], m / "Uninstall.exe")
+    write_list(m)
+    return m
+
+
 @pytest.fixture
 def sample_windows():
     """Closes whatever windows the sample left open."""
     yield
-    for name in (APP, f"Uninstall {APP}"):
+    for name in (APP, CAPTION):
         for wid in visible_named(name):
             subprocess.run(["xdotool", "windowkill", wid], timeout=10)
 
 
 def test_sample_installs_runs_and_uninstalls(user, ostrel, tmp_path, sample_windows):
-    m = tmp_path / "medium"
-    shutil.copytree(ROOT / "examples" / "medium", m)
+    m = sample_medium(tmp_path)
     destination = tmp_path / "apps"
     run = ostrel(m, user.env)
     wizard = run.window(CAPTION)
@@ -69,20 +79,25 @@ def test_sample_installs_runs_and_uninstalls(user, ostrel, tmp_path, sample_wind
                    check=True, timeout=30)
     wait_visible(APP)
 
-    # The menu's "Uninstall" asks first; Return keeps the clock.
+    # The menu's "Uninstall" asks first; Escape keeps the clock.
     subprocess.run(["gio", "launch", str(menus[0] / "Uninstall.desktop")], env=user.env,
                    check=True, timeout=30)
-    question = wait_visible(f"Uninstall {APP}")
-    subprocess.run(["xdotool", "windowfocus", "--sync", question, "key", "Return"], timeout=10)
-    deadline = time.monotonic() + 20
-    while visible_named(f"Uninstall {APP}") and time.monotonic() < deadline:
-        time.sleep(0.2)
-    assert not visible_named(f"Uninstall {APP}")
+    question = wait_visible(CAPTION)
+    subprocess.run(["xdotool", "windowfocus", "--sync", question, "key", "Escape"], timeout=10)
+    wait_gone(CAPTION)
     assert (installed / "bin" / "tern-clock").is_file()
 
-    uninstall = subprocess.run([str(installed / "Uninstall.exe"), "--yes"], env=user.env,
-                               capture_output=True, text=True, timeout=30)
-    assert uninstall.returncode == 0, uninstall.stderr
+    # Asked again, Return: Yes, the default; then the end box.
+    subprocess.run(["gio", "launch", str(menus[0] / "Uninstall.desktop")], env=user.env,
+                   check=True, timeout=30)
+    question = wait_visible(CAPTION)
+    subprocess.run(["xdotool", "windowfocus", "--sync", question, "key", "Return"], timeout=10)
+    deadline = time.monotonic() + 30
+    while installed.exists() and time.monotonic() < deadline:
+        time.sleep(0.2)
+    end = wait_visible(CAPTION)
+    subprocess.run(["xdotool", "windowfocus", "--sync", end, "key", "Return"], timeout=10)
+    wait_gone(CAPTION)
     assert not installed.exists()
     assert destination.is_dir(), "the chosen folder itself is not the uninstaller's"
     for menu in menus:
@@ -90,10 +105,19 @@ def test_sample_installs_runs_and_uninstalls(user, ostrel, tmp_path, sample_wind
     assert (menus[0].parent).is_dir()
 
 
-def test_sample_uninstaller_leaves_the_medium_alone(tmp_path, user):
-    m = tmp_path / "medium"
-    shutil.copytree(ROOT / "examples" / "medium", m)
-    refused = subprocess.run([str(m / "Uninstall.exe"), "--yes"], env=user.env,
-                             capture_output=True, text=True, timeout=30)
-    assert refused.returncode == 1
+def wait_gone(name, timeout=20):
+    deadline = time.monotonic() + timeout
+    while visible_named(name) and time.monotonic() < deadline:
+        time.sleep(0.2)
+    assert not visible_named(name)
+
+
+def test_sample_uninstaller_leaves_the_medium_alone(tmp_path, user, ostrel):
+    m = sample_medium(tmp_path)
+    run = ostrel(m, user.env, program=m / "Uninstall.exe")
+    box = run.window(CAPTION)
+    kind, text = run.message()
+    assert kind == "Error" and "is not an installed copy of Tern Clock" in text, text
+    run.keys(box, "Return")
+    assert run.exit_status() == 4
     assert (m / "Uninstall.exe").is_file() and (m / "config.xml").is_file()

@@ -137,12 +137,25 @@ def test_launcher_starts_the_wizard_in_the_medium(how, executable, tmp_path, env
             xdotool("windowkill", wid)
 
 
-def test_medium_holds_the_sample_the_binary_and_both_launchers():
+def test_medium_holds_the_sample_the_binaries_both_launchers_and_its_list():
     sample = Path(os.environ.get("OSTREL_ROOT", Path(__file__).parents[2])) / "examples" / "medium"
     names = {p.name for p in MEDIUM.iterdir()}
-    assert names == {p.name for p in sample.iterdir()} | {"ostrel", "Setup", "Setup.desktop"}
-    for name in ("ostrel", "Setup"):
+    assert names == {p.name for p in sample.iterdir()} | {
+        "ostrel", "Setup", "Setup.desktop", "Uninstall.exe", "SHA256SUMS"}
+    for name in ("ostrel", "Setup", "Uninstall.exe"):
         assert os.access(MEDIUM / name, os.X_OK), name
+    if os.environ.get("OSTREL_UNINSTALL_BIN"):
+        assert (MEDIUM / "Uninstall.exe").read_bytes() == \
+            Path(os.environ["OSTREL_UNINSTALL_BIN"]).read_bytes()
+    # Every file the wizard installs is listed, and the system's tool agrees.
+    check = subprocess.run(["sha256sum", "--strict", "-c", "SHA256SUMS"], cwd=MEDIUM,
+                           capture_output=True, text=True)
+    assert check.returncode == 0, check.stdout + check.stderr
+    listed = {line.split("  ", 1)[1].removeprefix("./")
+              for line in (MEDIUM / "SHA256SUMS").read_text().splitlines()}
+    files = {str(p.relative_to(MEDIUM)) for p in MEDIUM.rglob("*")
+             if p.is_file() and not p.name.startswith(".") and p.name != "SHA256SUMS"}
+    assert listed == files
     validate = subprocess.run(["desktop-file-validate", str(MEDIUM / "Setup.desktop")],
                               capture_output=True, text=True)
     assert validate.returncode == 0 and validate.stdout == "", validate.stdout

@@ -1,4 +1,4 @@
-"""The release binary needs nothing an ordinary GTK 3 desktop lacks: its
+"""The release binaries (the wizard and the uninstaller) need nothing an ordinary GTK 3 desktop lacks: its
 direct needs are on the allow-list, nothing it loads comes from the
 toolkit's or XML library's shared packages or a C++ runtime, and every
 symbol it imports is in Debian 11's libraries (glibc 2.31, GTK 3.24.24)."""
@@ -10,7 +10,10 @@ from pathlib import Path
 
 import pytest
 
-BINARY = Path(os.environ["OSTREL_BIN"])
+BINARIES = [Path(os.environ["OSTREL_BIN"])]
+if os.environ.get("OSTREL_UNINSTALL_BIN"):
+    BINARIES.append(Path(os.environ["OSTREL_UNINSTALL_BIN"]))
+each_binary = pytest.mark.parametrize("binary", BINARIES, ids=lambda path: path.name)
 
 # Sonames every GTK 3 desktop has: the C library, GTK 3 and GDK, GLib and
 # its siblings, Pango, Cairo, GdkPixbuf, X11, libjpeg, libpng, zlib.
@@ -34,24 +37,26 @@ FORBIDDEN = re.compile(r"libwx_|libxerces|libstdc\+\+|libgcc_s|libcurl|libicu|li
                        r"libnotify|libXtst|libSM|libcrypto|libssl")
 
 
-def dynamic_section():
-    out = subprocess.run(["readelf", "-d", str(BINARY)], capture_output=True, text=True,
+def dynamic_section(binary):
+    out = subprocess.run(["readelf", "-d", str(binary)], capture_output=True, text=True,
                          check=True).stdout
     needed = re.findall(r"\(NEEDED\)\s+Shared library: \[([^\]]+)\]", out)
     paths = re.findall(r"\((?:RPATH|RUNPATH)\)\s+Library (?:rpath|runpath): \[([^\]]*)\]", out)
     return needed, paths
 
 
-def test_direct_needs_are_on_the_allow_list():
-    needed, search_paths = dynamic_section()
+@each_binary
+def test_direct_needs_are_on_the_allow_list(binary):
+    needed, search_paths = dynamic_section(binary)
     assert needed, "no dynamic section: not the binary that was meant"
     outside = [n for n in needed if not any(re.fullmatch(a, n) for a in ALLOWED)]
     assert outside == [], f"needs outside the allow-list: {outside}"
     assert search_paths == [], f"a run path into the build machine: {search_paths}"
 
 
-def test_everything_it_loads_is_found_and_none_of_it_is_bundled_elsewhere():
-    out = subprocess.run(["ldd", str(BINARY)], capture_output=True, text=True,
+@each_binary
+def test_everything_it_loads_is_found_and_none_of_it_is_bundled_elsewhere(binary):
+    out = subprocess.run(["ldd", str(binary)], capture_output=True, text=True,
                          check=True).stdout
     assert "not found" not in out, out
     loaded = [line.split()[0] for line in out.splitlines() if line.strip()]
@@ -87,23 +92,25 @@ def version_of(text):
     return tuple(int(n) for n in text.split("_", 1)[1].split("."))
 
 
-def test_newest_glibc_version_asked_for_is_debian_11s():
-    asked = {v for _, v, imported, _ in dynamic_symbols(BINARY)
+@each_binary
+def test_newest_glibc_version_asked_for_is_debian_11s(binary):
+    asked = {v for _, v, imported, _ in dynamic_symbols(binary)
              if imported and v and v.startswith("GLIBC_")}
     assert asked, "no glibc symbol versions read: not the binary that was meant"
     newest = max(asked, key=version_of)
     assert version_of(newest) <= GLIBC_FLOOR, (
         f"asks for {newest}: " + ", ".join(sorted(
-            n for n, v, imported, _ in dynamic_symbols(BINARY)
+            n for n, v, imported, _ in dynamic_symbols(binary)
             if imported and v and v.startswith("GLIBC_") and version_of(v) > GLIBC_FLOOR)))
 
 
 @pytest.mark.skipif(not OLDEST_ROOT, reason="no Debian 11 root given (scripts/test-release "
                                             "gives one)")
-def test_every_imported_symbol_is_in_debian_11s_libraries():
+@each_binary
+def test_every_imported_symbol_is_in_debian_11s_libraries(binary):
     """GTK 3.24.24, its GLib, Pango, Cairo, ... and glibc 2.31: each symbol the
     binary imports, with its version, is defined by the library it needs there."""
-    needed, _ = dynamic_section()
+    needed, _ = dynamic_section(binary)
     provided = set()
     for soname in needed:
         found = [Path(OLDEST_ROOT) / folder / soname for folder in LIBRARY_FOLDERS]
@@ -113,7 +120,7 @@ def test_every_imported_symbol_is_in_debian_11s_libraries():
                      if not imported}
     unversioned = {name for name, version in provided}
     missing = sorted(f"{name}@{version}" if version else name
-                     for name, version, imported, weak in dynamic_symbols(BINARY)
+                     for name, version, imported, weak in dynamic_symbols(binary)
                      if imported and not weak
                      and ((name, version) not in provided if version else name not in unversioned))
     assert missing == [], f"not in Debian 11's libraries: {missing}"

@@ -39,6 +39,24 @@ TEST(DesktopEntry, QuotesAndEscapesAsTheFormatRequires) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DesktopEntryText(wxString::FromUTF8(c.target), Named(c.name)), c.text);
+        // The uninstaller reads back what leads where.
+        EXPECT_EQ(DesktopEntryTarget(c.text), wxString::FromUTF8(c.target)) << c.text;
+    }
+}
+
+// Only the two forms written are read back: anything else is no entry of
+// ours, whatever program it starts.
+TEST(DesktopEntry, ReadsBackNoTargetFromOtherEntries) {
+    for (const char* text : {
+             "[Desktop Entry]\nExec=/opt/Foo/bin/foo\n",
+             "[Desktop Entry]\nExec=\"/opt/Foo/bin/foo\" %U\n",
+             "[Desktop Entry]\nExec=\"/opt/Foo/bin/foo\" \"--x\"\n",
+             "[Desktop Entry]\nExec=/bin/sh -c \"rm -rf \\\\$0\" \"/opt/Foo\"\n",
+             "[Desktop Entry]\nExec=\"/opt/Foo/bin/foo\n",
+             "[Other Group]\nExec=\"/opt/Foo/bin/foo\"\n",
+             "",
+         }) {
+        EXPECT_EQ(DesktopEntryTarget(text), wxString()) << text;
     }
 }
 

@@ -1,5 +1,9 @@
 #include "freedesktop/desktop_entry.h"
 
+#include <wx/arrstr.h>
+
+#include <vector>
+
 namespace {
 
 // The escapes every string value understands. Spaces at either end would be
@@ -57,7 +61,100 @@ wxString FolderOf(const wxString& target) {
     return slash == 0 ? wxString("/") : target.Left(static_cast<std::size_t>(slash));
 }
 
+// A string value's escapes undone; false for an escape no writer makes.
+bool UnescapeValue(const wxString& value, wxString& text) {
+    text.clear();
+    for (auto it = value.begin(); it != value.end(); ++it) {
+        if (*it != '\\') {
+            text += *it;
+            continue;
+        }
+        if (++it == value.end()) return false;
+        switch (static_cast<wxChar>(*it)) {
+            case 's':
+                text += ' ';
+                break;
+            case 'n':
+                text += '\n';
+                break;
+            case 't':
+                text += '\t';
+                break;
+            case 'r':
+                text += '\r';
+                break;
+            case '\\':
+                text += '\\';
+                break;
+            default:
+                return false;
+        }
+    }
+    return true;
+}
+
+// Exec's arguments, each quoted as QuoteArgument quotes; false for a line
+// that holds anything else (an unquoted word, a field code).
+bool QuotedArguments(const wxString& line, std::vector<wxString>& arguments) {
+    arguments.clear();
+    for (auto it = line.begin(); it != line.end();) {
+        if (*it == ' ') {
+            ++it;
+            continue;
+        }
+        if (*it != '"') {
+            // The shell's own name is the one unquoted word written.
+            wxString word;
+            for (; it != line.end() && *it != ' '; ++it) word += *it;
+            if (word != "/bin/sh" && word != "-c") return false;
+            arguments.push_back(word);
+            continue;
+        }
+        wxString argument;
+        for (++it;; ++it) {
+            if (it == line.end()) return false;
+            if (*it == '"') break;
+            if (*it == '\\') {
+                if (++it == line.end()) return false;
+                argument += *it;
+            } else if (*it == '%') {
+                if (++it == line.end() || *it != '%') return false;
+                argument += '%';
+            } else {
+                argument += *it;
+            }
+        }
+        ++it;
+        arguments.push_back(argument);
+    }
+    return true;
+}
+
 }  // namespace
+
+wxString DesktopEntryTarget(const std::string& text) {
+    const wxString entry = wxString::FromUTF8(text.data(), text.size());
+    bool inEntryGroup = false;
+    wxString exec;
+    for (const wxString& line : wxSplit(entry, '\n', '\0')) {
+        if (line.StartsWith("[")) {
+            inEntryGroup = line == "[Desktop Entry]";
+        } else if (inEntryGroup && line.StartsWith("Exec=", &exec)) {
+            break;
+        }
+    }
+    wxString unescaped;
+    std::vector<wxString> arguments;
+    if (exec.empty() || !UnescapeValue(exec, unescaped) || !QuotedArguments(unescaped, arguments)) {
+        return wxString();
+    }
+    if (arguments.size() == 1 && !arguments[0].StartsWith("/bin/sh")) return arguments[0];
+    if (arguments.size() == 4 && arguments[0] == "/bin/sh" && arguments[1] == "-c" &&
+        arguments[2] == "exec \"$0\"") {
+        return arguments[3];
+    }
+    return wxString();
+}
 
 std::string DesktopEntryText(const wxString& target, const ShortcutLabel& label) {
     wxString text = "[Desktop Entry]\nType=Application\n";

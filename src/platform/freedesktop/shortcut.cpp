@@ -1,7 +1,9 @@
 #include "platform/shortcut.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "freedesktop/desktop_entry.h"
@@ -9,6 +11,10 @@
 #include "posix/temporary_file.h"
 
 namespace {
+// Far more than an entry with every language's name: anything longer is
+// not one of ours.
+constexpr std::size_t kLongestEntry = std::size_t{1} << 20;
+
 int WriteAll(int fd, const std::string& text) {
     for (std::size_t done = 0; done < text.size();) {
         const ssize_t put = write(fd, text.data() + done, text.size() - done);
@@ -45,4 +51,37 @@ Error WriteShortcut(const wxString& target, const wxString& linkPath, const Shor
     }
     if (error) unlink(temporary.c_str());
     return error;
+}
+
+Error ShortcutTarget(const wxString& linkPath, wxString& target) {
+    target.clear();
+    const std::string path = ToFileSystem(linkPath + ShortcutExtension());
+    // Only a regular file is read: a FIFO by that name would hold the read.
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return Error::System(Error::Operation::Open, errno);
+    struct stat st;
+    std::string text;
+    Error error;
+    if (fstat(fd, &st) != 0) {
+        error = Error::System(Error::Operation::Open, errno);
+    } else if (S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) <= kLongestEntry) {
+        char buffer[4096];
+        for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) != 0;) {
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) {
+                error = Error::System(Error::Operation::Read, errno);
+                break;
+            }
+            text.append(buffer, static_cast<std::size_t>(got));
+            if (text.size() > kLongestEntry) break;
+        }
+    }
+    close(fd);
+    if (!error && text.size() <= kLongestEntry) target = DesktopEntryTarget(text);
+    return error;
+}
+
+Error RemoveShortcut(const wxString& linkPath) {
+    if (unlink(ToFileSystem(linkPath + ShortcutExtension()).c_str()) == 0) return {};
+    return Error::System(Error::Operation::Place, errno);
 }

@@ -1,0 +1,3 @@
+#include "uninstall_app/uninstall_app.h"
+
+wxIMPLEMENT_APP(UninstallApp);
