@@ -9,8 +9,8 @@
 #include "app/failure_report.h"
 #include "app/side_picture.h"
 #include "app/translations.h"
-#include "app/uninstaller_label.h"
 #include "app/unexpected_failure.h"
+#include "app/uninstaller_label.h"
 #include "config/medium_config.h"
 #include "config/medium_names.h"
 #include "pages/message_box.h"
@@ -42,7 +42,8 @@ namespace {
 
 // Shows how the installation ended; returns the process's status.
 int ShowOutcome(const wxString& caption, const InstallResult& result) {
-    const wxString failures = DescribeInstallFailures(result.copyFailures, result.shortcutFailures);
+    const FailureReport failures =
+        DescribeInstallFailures(result.copyFailures, result.shortcutFailures);
     switch (result.outcome) {
         case InstallOutcome::Cancelled:
             ShowMessageBox(wxGetTranslation(Text::Cancelled), caption, wxOK | wxICON_INFORMATION);
@@ -51,8 +52,8 @@ int ShowOutcome(const wxString& caption, const InstallResult& result) {
             ShowMessageBox(wxGetTranslation(Text::NoSpace), caption, wxOK | wxICON_ERROR);
             return OstrelApp::kNothingInstalled;
         case InstallOutcome::Failed:
-            ShowMessageBox(wxGetTranslation(Text::NotInstalled) + "\n\n" + failures, caption,
-                           wxOK | wxICON_ERROR);
+            ShowDetailedBox(wxGetTranslation(Text::NotInstalled) + "\n\n" + failures.text,
+                            failures.details, caption, wxOK | wxICON_ERROR);
             return OstrelApp::kNothingInstalled;
         case InstallOutcome::Installed:
             break;
@@ -61,7 +62,7 @@ int ShowOutcome(const wxString& caption, const InstallResult& result) {
         ShowMessageBox(wxGetTranslation(Text::Completed), caption, wxOK | wxICON_INFORMATION);
         return 0;
     }
-    ShowMessageBox(failures, caption, wxOK | wxICON_ERROR);
+    ShowDetailedBox(failures.text, failures.details, caption, wxOK | wxICON_ERROR);
     return OstrelApp::kInstalledWithFailures;
 }
 }  // namespace
