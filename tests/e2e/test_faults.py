@@ -275,14 +275,15 @@ def details(run, timeout=30.0):
     raise AssertionError(f"no details opened within {timeout} s; seen: {run.seen}")
 
 
-@pytest.mark.parametrize("rule, answer", [("always", "Skip File"), (1, "Try Again")],
+@pytest.mark.parametrize("rule, answer", [("always", "Skip File"), ("first open", "Try Again")],
                          ids=["twelve unreadable, skipped", "twelve readable at the second try"])
 def test_one_answer_covers_every_file_that_cannot_be_read(rule, answer, fuse_medium, user,
                                                           ostrel, tmp_path):
     """A scratched disc: twelve files cannot be read; the person answers
     once, the box ticked, and is not asked again."""
     m = fuse_medium(TWELVE)
-    m.rules({name: rule for name in TWELVE})
+    failed = tmp_path / "failed reads"
+    m.rules({**{name: rule for name in TWELVE}, "*failed": str(failed)})
     destination = tmp_path / "dest"
     destination.mkdir()
     run, wizard = start_and_finish(ostrel, m.path, user, destination)
@@ -314,7 +315,8 @@ def test_one_answer_covers_every_file_that_cannot_be_read(rule, answer, fuse_med
         assert run.exit_status() == 0
         for name, content in TWELVE.items():
             assert (installed / name).read_bytes() == content, name
-    # One question for the twelve files, then the end box.
+    # Every one of the twelve failed; one question, then the end box.
+    assert {line.lstrip("/") for line in failed.read_text().split()} == set(TWELVE)
     assert run.windows_named(CAPTION) == {wizard, box, end}, run.seen
 
 
