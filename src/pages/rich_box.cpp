@@ -1,9 +1,12 @@
 #include "pages/rich_box.h"
 
 #include <wx/collpane.h>
+#include <wx/display.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "pages/text_wrap.h"
 #include "platform/accessible_name.h"
 
 namespace {
@@ -25,9 +28,19 @@ wxString KindOf(long style) {
 RichBox::RichBox(wxWindow* parent, const wxString& message, const wxString& caption, long style)
     : wxRichMessageDialog(parent, message, caption, style) {}
 
-// Called once the box's own window exists, before its controls.
+// Called once the box's window and its text exist, before the rest.
 void RichBox::AddMessageDialogCheckBox(wxSizer* sizer) {
     MarkAsAlert(GetHandle(), KindOf(GetMessageDialogStyle()));
+    // The toolkit does not wrap the text, as the system's boxes do: a long
+    // path would make the box wider than the screen.
+    const int width = wxDisplay(this).GetClientArea().width * 3 / 4;
+    for (wxWindow* child : GetChildren()) {
+        auto* text = dynamic_cast<wxStaticText*>(child);
+        if (!text || text->GetBestSize().x <= width) continue;
+        text->SetLabelText(WrapText(text->GetLabelText(), width, [text](const wxString& line) {
+            return text->GetTextExtent(line).x;
+        }));
+    }
     wxRichMessageDialog::AddMessageDialogCheckBox(sizer);
 }
 

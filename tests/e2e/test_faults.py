@@ -252,7 +252,7 @@ def tick(run, label, timeout=30.0):
     raise AssertionError(f"no check box {label!r} ticked within {timeout} s; seen: {run.seen}")
 
 
-def details(run, timeout=30.0):
+def details(run, opener_name="See details", timeout=30.0):
     """Opens the box's details through the accessibility bus; their text."""
     from gi.repository import Atspi, GLib
 
@@ -264,7 +264,7 @@ def details(run, timeout=30.0):
             app = run._accessible_app()
             for box in _descendants(app, Atspi.Role.ALERT) if app else ():
                 for opener in _descendants(box, Atspi.Role.TOGGLE_BUTTON):
-                    if opener.get_name() == "See details":
+                    if opener.get_name() == opener_name:
                         opener.do_action(0)
                 for text in _descendants(box, Atspi.Role.TEXT):
                     if text.get_state_set().contains(Atspi.StateType.SHOWING):

@@ -75,10 +75,17 @@ TEST(FailureReport, SaysWhatTheMediumDid) {
 // The box itself: the list closed under its text, and opened, it scrolls
 // within the screen however long it is.
 TEST(FailureReport, TheBoxHoldsTheWholeListInItsDetails) {
-    const FailureReport report = DescribeInstallFailures(Failures(400, "/d/f"), {});
-    wxTEST_DIALOG(ShowDetailedBox(report.text, report.details, "Probe Setup", wxOK | wxICON_ERROR),
-                  ExpectRichBox(report.text, "Probe Setup", wxOK | wxICON_ERROR, wxOK)
-                      .WithDetails(report.details));
+    // Many files, and files of long paths: the box wraps them, as the
+    // system's boxes do.
+    const std::string deep = "/media/cdrom/" + std::string(300, 'd') + "/f";
+    for (const char* prefix : {"/d/f", deep.c_str()}) {
+        SCOPED_TRACE(prefix);
+        const FailureReport report = DescribeInstallFailures(Failures(400, prefix), {});
+        wxTEST_DIALOG(
+            ShowDetailedBox(report.text, report.details, "Probe Setup", wxOK | wxICON_ERROR),
+            ExpectRichBox(report.text, "Probe Setup", wxOK | wxICON_ERROR, wxOK)
+                .WithDetails(report.details));
+    }
     // Without details, the system's own box.
     wxTEST_DIALOG(ShowDetailedBox("1 file", "", "Probe Setup", wxOK | wxICON_ERROR),
                   ExpectMessageBox("1 file", "Probe Setup", wxOK | wxICON_ERROR, wxOK));

@@ -259,6 +259,7 @@ int ExpectRichBox::OnInvoked(wxRichMessageDialog* dialog) const {
         wxTheApp->Yield(true);
         const wxRect screen = wxDisplay(dialog).GetClientArea();
         EXPECT_LE(dialog->GetSize().y, screen.height) << box;
+        EXPECT_LE(dialog->GetSize().x, screen.width) << box;
         if (text) {
             EXPECT_TRUE(text->IsShownOnScreen()) << box;
         }
