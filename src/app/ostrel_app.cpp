@@ -43,7 +43,8 @@ namespace {
 
 // Shows how the installation ended; returns the process's status.
 int ShowOutcome(const wxString& caption, const InstallPlan& plan, const InstallResult& result) {
-    const wxString failures = DescribeInstallFailures(result.copyFailures, result.shortcutFailures);
+    const FailureReport failures =
+        DescribeInstallFailures(result.copyFailures, result.shortcutFailures);
     switch (result.outcome) {
         case InstallOutcome::Cancelled:
             ShowMessageBox(wxGetTranslation(Text::Cancelled), caption, wxOK | wxICON_INFORMATION);
@@ -52,8 +53,8 @@ int ShowOutcome(const wxString& caption, const InstallPlan& plan, const InstallR
             ShowMessageBox(wxGetTranslation(Text::NoSpace), caption, wxOK | wxICON_ERROR);
             return OstrelApp::kNothingInstalled;
         case InstallOutcome::Failed:
-            ShowMessageBox(wxGetTranslation(Text::NotInstalled) + "\n\n" + failures, caption,
-                           wxOK | wxICON_ERROR);
+            ShowDetailedBox(wxGetTranslation(Text::NotInstalled) + "\n\n" + failures.text,
+                            failures.details, caption, wxOK | wxICON_ERROR);
             return OstrelApp::kNothingInstalled;
         case InstallOutcome::Installed:
             break;
@@ -62,7 +63,7 @@ int ShowOutcome(const wxString& caption, const InstallPlan& plan, const InstallR
         ShowCompletedBox(caption, plan);
         return 0;
     }
-    ShowMessageBox(failures, caption, wxOK | wxICON_ERROR);
+    ShowDetailedBox(failures.text, failures.details, caption, wxOK | wxICON_ERROR);
     return OstrelApp::kInstalledWithFailures;
 }
 }  // namespace

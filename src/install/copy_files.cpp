@@ -122,8 +122,12 @@ InstallOutcome OstrelCopier::CopyFiles(wxString source, wxString destination,
             }
         }
 
+        // What the medium would not give is named by its path there, which
+        // the person can look for on the disc; what could not be written, by
+        // its place in the install folder.
         for (const auto& [file, error] : lost) {
-            failures.push_back({destination + files.Text(file), error});
+            const wxString& side = error.During() == Error::Operation::Read ? source : destination;
+            failures.push_back({side + files.Text(file), error});
         }
         switch (gate.Stopped()) {
             case CopyGate::Stop::Cancelled:

@@ -8,8 +8,9 @@
 // How an installation ended: what it could not do, and why. Nothing in
 // either list means everything was installed.
 struct InstallResult {
-    // Files not copied, the install folder or a folder of the medium that
-    // could not be made or read.
+    // Files not copied (by their path on the medium when it could not be
+    // read, else by their target), the install folder or a folder of the
+    // medium that could not be made or read.
     CopyFailures copyFailures;
     // The user's own menu entries (and their folder) that could not be
     // written; the all users' ones are passed over silently.

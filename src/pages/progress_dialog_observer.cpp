@@ -189,18 +189,37 @@ bool ProgressDialogObserver::StopRequested() {
     return m_stop;
 }
 
+// An answer the person gave for every unreadable file holds until another
+// is given so. A remembered Try Again reads each later file once more
+// without asking; a file that fails again is asked about, so that nothing
+// is read for ever.
 ReadAnswer ProgressDialogObserver::OnReadFailure(const wxString& path, const Error& error) {
+    if (m_everyFile == ReadAnswer::Skip) return ReadAnswer::Skip;
+    if (m_everyFile == ReadAnswer::TryAgain && m_triedAgain.insert(path).second) {
+        return ReadAnswer::TryAgain;
+    }
     const char* sentence = error.Why() == Error::Reason::Damaged ? Text::Damaged : Text::CannotRead;
     const wxString text = wxString::Format(wxGetTranslation(sentence), path, ErrorText(error));
-    switch (ShowChoiceBox(text, m_caption, wxICON_ERROR, wxGetTranslation(Text::TryAgain),
-                          wxGetTranslation(Text::SkipFile),
-                          wxGetTranslation(Text::CancelInstallation), m_dialog.get())) {
+    bool everyFile = false;
+    const int choice =
+        ShowChoiceBox(text, m_caption, wxICON_ERROR, wxGetTranslation(Text::TryAgain),
+                      wxGetTranslation(Text::SkipFile), wxGetTranslation(Text::CancelInstallation),
+                      m_dialog.get(), wxGetTranslation(Text::SameForEveryFile), &everyFile);
+    ReadAnswer answer = ReadAnswer::Cancel;
+    switch (choice) {
         case wxYES:
-            return ReadAnswer::TryAgain;
+            answer = ReadAnswer::TryAgain;
+            // This file was asked about: when it fails again, it is asked
+            // about again.
+            m_triedAgain.insert(path);
+            break;
         case wxNO:
-            return ReadAnswer::Skip;
+            answer = ReadAnswer::Skip;
+            break;
         default:
             m_stop = true;
             return ReadAnswer::Cancel;
     }
+    if (everyFile) m_everyFile = answer;
+    return answer;
 }

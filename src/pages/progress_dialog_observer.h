@@ -5,6 +5,8 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <set>
 
 #include "install/copy_observer.h"
 #include "install/time_left.h"
@@ -21,7 +23,8 @@ class wxGenericProgressDialog;
 // takes a core from the copy; each repaint also serves the window system.
 // The dialog's Cancel button, its close box and Escape ask the person once
 // whether to stop; a file of the medium that cannot be read is put to the
-// person with Try Again, Skip File and Cancel Installation. The dialog is
+// person with Try Again, Skip File and Cancel Installation, and a check box
+// that gives the answer to every later unreadable file. The dialog is
 // the wizard's own, centred on it, and its boxes are the dialog's: a window
 // manager keeps each above the window it belongs to, so after a box the
 // dialog, not the disabled wizard, is in front, with its Cancel. Under its
@@ -78,4 +81,8 @@ class ProgressDialogObserver : public CopyObserver {
     int m_maximum = -1;
     wxString m_caption;
     bool m_stop = false;
+    // The answer for every unreadable file, once the person ticked the box.
+    std::optional<ReadAnswer> m_everyFile;
+    // The files read once more after a Try Again.
+    std::set<wxString> m_triedAgain;
 };

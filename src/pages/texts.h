@@ -69,6 +69,16 @@ inline constexpr const char* CannotRead = wxTRANSLATE("The file '%s' cannot be r
 inline constexpr const char* TryAgain = wxTRANSLATE("Try Again");
 inline constexpr const char* SkipFile = wxTRANSLATE("Skip File");
 inline constexpr const char* CancelInstallation = wxTRANSLATE("Cancel Installation");
+// TRANSLATORS: a check box under the question about a file that cannot be
+// read: the answer then holds for every later such file.
+inline constexpr const char* SameForEveryFile =
+    wxTRANSLATE("Do the same for every file that cannot be read");
+// The toolkit's labels of a box's details area (RichBox), which the
+// toolkit's own catalogues lack in some of our languages.
+// TRANSLATORS: the toolkit's button that opens a box's details.
+inline constexpr const char* SeeDetails = wxTRANSLATE("&See details");
+// TRANSLATORS: the same button once the details are open.
+inline constexpr const char* HideDetails = wxTRANSLATE("&Hide details");
 // TRANSLATORS: the name of the uninstaller's menu entry; %s is the
 // application's name.
 inline constexpr const char* UninstallApp = wxTRANSLATE("Uninstall %s");

@@ -8,3 +8,8 @@
 // screen reader says for it. GTK's progress bars and other controls
 // without a label of their own are otherwise read out without a name.
 void SetAccessibleName(void* nativeWindow, const wxString& name);
+
+// Makes a top-level window a screen reader's alert named `kind` ("Error",
+// "Question"), as the system's own message boxes are: a screen reader reads
+// an alert out when it appears.
+void MarkAsAlert(void* nativeWindow, const wxString& kind);

@@ -81,6 +81,11 @@ class Ostrel:
                     self.seen.append(name)
         return current
 
+    def windows_named(self, name):
+        """Every window titled `name` seen so far, by id."""
+        with self._lock:
+            return {wid for wid, seen in self._known if seen == name}
+
     def _watch(self):
         while not self._stop.is_set() and self.proc.poll() is None:
             try:

@@ -5,15 +5,19 @@ with EIO, always or a given number of times, or take the whole medium away
 
     python3 failing_medium.py FOLDER MOUNTPOINT CONTROL
 
-CONTROL holds JSON: {"relative/path": "always" | N | "vanish" | "flip", ...},
-read afresh on every read, so a test can change it while the medium is
-mounted; "flip" returns the file's data with its first byte's lowest bit
-turned, as a medium that gives wrong data without an error;
+CONTROL holds JSON: {"relative/path": "always" | N | "first open" | "vanish" |
+"flip", ...}, read afresh on every read, so a test can change it while the
+medium is mounted; "first open" fails every read through the first opening
+of the file that reads it and none through a later one, as a read that
+gives way when tried again, however many reads one try makes; "flip"
+returns the file's data with its first byte's lowest bit turned, as a
+medium that gives wrong data without an error;
 the key "*delay" slows every read by that many seconds, as a slow drive;
 while the key "*hold" is true every read waits, so a test can stop the copy
 at a point of its choosing without racing it; the key "*held" names a file
 to which each read that waits adds a line "PATH OFFSET SIZE", so the test
-knows what waits.
+knows what waits; the key "*failed" names a file to which each read that
+fails adds a line "PATH".
 """
 
 import errno
@@ -30,6 +34,9 @@ class FailingMedium(Operations):
         self.root = root
         self.control = control
         self.failed = {}
+        self.opened = 0
+        self.opening = {}  # file handle: its opening's number
+        self.first_read = {}  # path: the number of the first opening read
 
     def _real(self, path):
         return os.path.join(self.root, path.lstrip("/"))
@@ -56,7 +63,10 @@ class FailingMedium(Operations):
     def open(self, path, flags):
         if flags & (os.O_WRONLY | os.O_RDWR):
             raise FuseOSError(errno.EROFS)
-        return os.open(self._real(path), os.O_RDONLY)
+        fh = os.open(self._real(path), os.O_RDONLY)
+        self.opened += 1
+        self.opening[fh] = self.opened
+        return fh
 
     def read(self, path, size, offset, fh):
         rules = self._rules()
@@ -74,7 +84,11 @@ class FailingMedium(Operations):
             rule = rules.get(path.lstrip("/"))
         if rule == "vanish":
             os._exit(0)  # the medium is gone: every later request fails
-        if rule == "always":
+        if rule == "always" or (rule == "first open" and self.first_read.setdefault(
+                path, self.opening.get(fh)) == self.opening.get(fh)):
+            if rules.get("*failed"):
+                with open(rules["*failed"], "a", encoding="utf-8") as failed:
+                    failed.write(f"{path}\n")
             raise FuseOSError(errno.EIO)
         if isinstance(rule, int) and self.failed.get(path, 0) < rule:
             self.failed[path] = self.failed.get(path, 0) + 1
@@ -85,6 +99,7 @@ class FailingMedium(Operations):
         return data
 
     def release(self, path, fh):
+        self.opening.pop(fh, None)
         os.close(fh)
 
 

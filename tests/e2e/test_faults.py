@@ -207,7 +207,7 @@ def test_a_file_that_cannot_be_read_is_put_to_the_person(rule, answer, fuse_medi
     installed = destination / APP
     if answer == "Skip File":
         assert kind == "Error" and text.startswith("1 file could not be copied:"), text
-        assert f"{installed}/data/readme.txt: Input/output error" in text, text
+        assert f"{m.path}/data/readme.txt: cannot be read (Input/output error)" in text, text
         assert run.exit_status() == 2
         assert not (installed / "data/readme.txt").exists()
         assert (installed / "bin/probe").read_bytes() == (m.real / "bin/probe").read_bytes()
@@ -223,6 +223,101 @@ def test_a_file_that_cannot_be_read_is_put_to_the_person(rule, answer, fuse_medi
         assert run.exit_status() == 1
         assert sorted(os.listdir(destination)) == []
         assert_nothing_installed(user, installed)
+
+
+EVERY_FILE = "Do the same for every file that cannot be read"
+TWELVE = {f"data/scratched/part{n:02}.bin": bytes([n]) * 3000 for n in range(12)}
+
+
+def tick(run, label, timeout=30.0):
+    """Ticks the check box labelled `label` through the accessibility bus
+    and reads back that it is ticked."""
+    from gi.repository import Atspi, GLib
+
+    from conftest import _descendants
+
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        try:
+            app = run._accessible_app()
+            for box in _descendants(app, Atspi.Role.CHECK_BOX) if app else ():
+                states = box.get_state_set()
+                if box.get_name() == label and states.contains(Atspi.StateType.SHOWING):
+                    if states.contains(Atspi.StateType.CHECKED):
+                        return
+                    box.do_action(0)
+        except GLib.Error:
+            pass
+        time.sleep(0.05)
+    raise AssertionError(f"no check box {label!r} ticked within {timeout} s; seen: {run.seen}")
+
+
+def details(run, opener_name="See details", timeout=30.0):
+    """Opens the box's details through the accessibility bus; their text."""
+    from gi.repository import Atspi, GLib
+
+    from conftest import _descendants
+
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        try:
+            app = run._accessible_app()
+            for box in _descendants(app, Atspi.Role.ALERT) if app else ():
+                for opener in _descendants(box, Atspi.Role.TOGGLE_BUTTON):
+                    if opener.get_name() == opener_name:
+                        opener.do_action(0)
+                for text in _descendants(box, Atspi.Role.TEXT):
+                    if text.get_state_set().contains(Atspi.StateType.SHOWING):
+                        return text.get_text(0, -1)
+        except GLib.Error:
+            pass
+        time.sleep(0.1)
+    raise AssertionError(f"no details opened within {timeout} s; seen: {run.seen}")
+
+
+@pytest.mark.parametrize("rule, answer", [("always", "Skip File"), ("first open", "Try Again")],
+                         ids=["twelve unreadable, skipped", "twelve readable at the second try"])
+def test_one_answer_covers_every_file_that_cannot_be_read(rule, answer, fuse_medium, user,
+                                                          ostrel, tmp_path):
+    """A scratched disc: twelve files cannot be read; the person answers
+    once, the box ticked, and is not asked again."""
+    m = fuse_medium(TWELVE)
+    failed = tmp_path / "failed reads"
+    m.rules({**{name: rule for name in TWELVE}, "*failed": str(failed)})
+    destination = tmp_path / "dest"
+    destination.mkdir()
+    run, wizard = start_and_finish(ostrel, m.path, user, destination)
+
+    box, text = read_error_box(run, wizard, m, "")
+    assert text.startswith(f"The file '{m.path}/data/scratched/part"), text
+    tick(run, EVERY_FILE)
+    press(run, answer)
+    run.gone(box)
+    end = run.window(CAPTION, exclude={wizard, box})
+    kind, text = run.message()
+    lines = [f"{m.path}/{name}: cannot be read (Input/output error)" for name in sorted(TWELVE)]
+    installed = destination / APP
+    if answer == "Skip File":
+        assert kind == "Error", text
+        shown = text.split("\n")
+        assert shown[0] == "12 files could not be copied:", text
+        assert set(shown[1:6]) <= set(lines), text
+        assert shown[6:] == ["and 7 more, listed in the details."], text
+        listed = details(run).split("\n")
+        assert listed[0] == "12 files could not be copied:", listed
+        assert sorted(listed[1:]) == lines, listed
+        run.keys(end, "Return")
+        assert run.exit_status() == 2
+        assert not any((installed / "data/scratched").glob("*"))
+    else:
+        assert text.startswith("The installation has been successfully completed."), text
+        run.keys(end, "Return")
+        assert run.exit_status() == 0
+        for name, content in TWELVE.items():
+            assert (installed / name).read_bytes() == content, name
+    # Every one of the twelve failed; one question, then the end box.
+    assert {line.lstrip("/") for line in failed.read_text().split()} == set(TWELVE)
+    assert run.windows_named(CAPTION) == {wizard, box, end}, run.seen
 
 
 def test_a_folder_made_for_a_cancelled_installation_is_taken_back(fuse_medium, user, ostrel,

@@ -59,7 +59,7 @@ def test_a_damaged_file_is_put_to_the_person(answer, fuse_medium, user, ostrel, 
         assert (installed / "SHA256SUMS").read_bytes() == (m.real / "SHA256SUMS").read_bytes()
     elif answer == "Skip File":
         assert kind == "Error" and text.startswith("1 file could not be copied:"), text
-        assert f"{installed}/data/readme.txt: {DAMAGED}" in text, text
+        assert f"{m.path}/data/readme.txt: damaged, {DAMAGED}" in text, text
         assert run.exit_status() == 2
         assert not (installed / "data/readme.txt").exists()
         assert (installed / "bin/probe").read_bytes() == (m.real / "bin/probe").read_bytes()

@@ -5,6 +5,8 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/collpane.h>
+#include <wx/display.h>
 #include <wx/filefn.h>
 #include <wx/image.h>
 #include <wx/stattext.h>
@@ -196,6 +198,120 @@ wxString ExpectCompletedBox::GetDefaultDescription() const {
 wxString CompletedText(const wxString& appName, const wxString& folder) {
     return "The installation has been successfully completed.\n\n" + appName +
            " was installed in this folder:\n" + folder;
+}
+
+ExpectRichBox::ExpectRichBox(const wxString& text, const wxString& caption, long style, int answer)
+    : m_text(text), m_caption(caption), m_style(style), m_answer(answer) {}
+
+ExpectRichBox ExpectRichBox::WithCheckBox(const wxString& label, bool tick) const {
+    ExpectRichBox copy(*this);
+    copy.m_checkBox = label;
+    copy.m_tick = tick;
+    return copy;
+}
+
+ExpectRichBox ExpectRichBox::WithDetails(const wxString& details) const {
+    ExpectRichBox copy(*this);
+    copy.m_details = details;
+    return copy;
+}
+
+ExpectRichBox ExpectRichBox::WithParent(wxWindow* parent) const {
+    ExpectRichBox copy(*this);
+    copy.m_checkParent = true;
+    copy.m_parent = parent;
+    return copy;
+}
+
+ExpectRichBox ExpectRichBox::TextStartingWith() const {
+    ExpectRichBox copy(*this);
+    copy.m_prefixOnly = true;
+    return copy;
+}
+
+namespace {
+template <typename T>
+T* FindChild(wxWindow* window) {
+    for (wxWindow* child : window->GetChildren()) {
+        if (auto* found = dynamic_cast<T*>(child)) return found;
+        if (auto* found = FindChild<T>(child)) return found;
+    }
+    return nullptr;
+}
+}  // namespace
+
+namespace {
+// The toolkit's box makes its controls in ShowModal, after the hook has
+// answered: they are made here as it would, to be looked at and used as the
+// person does.
+struct BoxMaker : wxGenericMessageDialog {
+    static void Make(wxGenericMessageDialog& box) { (box.*(&BoxMaker::DoCreateMsgdialog))(); }
+};
+}  // namespace
+
+int ExpectRichBox::OnInvoked(wxRichMessageDialog* dialog) const {
+    wxTheApp->Yield(true);
+    BoxMaker::Make(*dialog);
+    const std::string box = "box: " + Utf8(m_text);
+    if (m_prefixOnly) {
+        EXPECT_TRUE(dialog->GetMessage().StartsWith(m_text))
+            << "text: " << Utf8(dialog->GetMessage()) << "\nexpected start: " << Utf8(m_text);
+    } else {
+        EXPECT_EQ(Utf8(dialog->GetMessage()), Utf8(m_text));
+    }
+    EXPECT_EQ(Utf8(dialog->GetCaption()), Utf8(m_caption)) << box;
+    EXPECT_EQ(dialog->GetMessageDialogStyle(), m_style) << std::hex << box;
+    if (m_checkParent) {
+        EXPECT_EQ(dialog->GetParent(), m_parent) << box;
+    }
+    // A screen reader hears it as it hears the system's boxes.
+    AtkObject* accessible = gtk_widget_get_accessible(GTK_WIDGET(dialog->GetHandle()));
+    EXPECT_EQ(atk_object_get_role(accessible), ATK_ROLE_ALERT) << box;
+
+    EXPECT_EQ(Utf8(dialog->GetCheckBoxText()), Utf8(m_checkBox)) << box;
+    auto* checkBox = FindChild<wxCheckBox>(dialog);
+    EXPECT_EQ(checkBox != nullptr, !m_checkBox.empty()) << box;
+    if (checkBox) {
+        EXPECT_EQ(Utf8(checkBox->GetLabel()), Utf8(m_checkBox)) << box;
+        EXPECT_FALSE(checkBox->IsChecked()) << "ticked before the person did: " << box;
+        checkBox->SetValue(m_tick);
+    }
+
+    EXPECT_EQ(Utf8(dialog->GetDetailedText()), Utf8(m_details)) << box;
+    auto* pane = FindChild<wxCollapsiblePane>(dialog);
+    EXPECT_EQ(pane != nullptr, !m_details.empty()) << box;
+    if (pane) {
+        EXPECT_TRUE(pane->IsCollapsed()) << box;
+        // GTK's own expander holds the label, with its mnemonic mark.
+        wxString label =
+            wxString::FromUTF8(gtk_expander_get_label(GTK_EXPANDER(pane->GetHandle())));
+        label.Replace("_", "&");
+        EXPECT_EQ(Utf8(label), Utf8(wxGetTranslation(Text::SeeDetails))) << box;
+        auto* text = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowByName("details", pane));
+        EXPECT_NE(text, nullptr) << box;
+        if (text) {
+            EXPECT_EQ(Utf8(text->GetValue()), Utf8(m_details)) << box;
+            EXPECT_FALSE(text->IsEditable()) << box;
+        }
+        // Opened, the whole list fits on the screen (it scrolls).
+        dialog->Show();
+        pane->Expand();
+        dialog->Layout();
+        dialog->Fit();
+        wxTheApp->Yield(true);
+        const wxRect screen = wxDisplay(dialog).GetClientArea();
+        EXPECT_LE(dialog->GetSize().y, screen.height) << box;
+        EXPECT_LE(dialog->GetSize().x, screen.width) << box;
+        if (text) {
+            EXPECT_TRUE(text->IsShownOnScreen()) << box;
+        }
+        dialog->Hide();
+    }
+    return DialogId(m_answer);
+}
+
+wxString ExpectRichBox::GetDefaultDescription() const {
+    return "box \"" + m_text + "\" captioned \"" + m_caption + "\"";
 }
 
 wxExpectModal<wxDirDialog> wxExpectModal<wxDirDialog>::OpeningAt(const wxString& folder) const {

@@ -9,6 +9,7 @@
 #include <wx/dirdlg.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
+#include <wx/richmsgdlg.h>
 #include <wx/wizard.h>
 
 #include <functional>
@@ -86,6 +87,38 @@ class ExpectCompletedBox : public wxExpectModalBase<CompletedBox, ExpectComplete
 
 // The end box's text for `appName` installed in `folder`.
 wxString CompletedText(const wxString& appName, const wxString& folder);
+
+// The box with a check box or a details area (RichBox, pages): its text,
+// caption and style, its check box (unticked when it opens) and its
+// details, which must keep the box on the screen when they are opened.
+// Answered with `answer`, the check box ticked first when asked to.
+class ExpectRichBox : public wxExpectModalBase<wxRichMessageDialog, ExpectRichBox> {
+  public:
+    ExpectRichBox(const wxString& text, const wxString& caption, long style, int answer);
+
+    // The box holds a check box of this text; the person ticks it.
+    ExpectRichBox WithCheckBox(const wxString& label, bool tick) const;
+    ExpectRichBox WithDetails(const wxString& details) const;
+    ExpectRichBox WithParent(wxWindow* parent) const;
+    // Only the start of the text is compared: for texts naming paths.
+    ExpectRichBox TextStartingWith() const;
+
+  protected:
+    int OnInvoked(wxRichMessageDialog* dialog) const override;
+    wxString GetDefaultDescription() const override;
+
+  private:
+    wxString m_text;
+    wxString m_caption;
+    long m_style;
+    int m_answer;
+    wxString m_checkBox;
+    bool m_tick = false;
+    bool m_prefixOnly = false;
+    wxString m_details;
+    bool m_checkParent = false;
+    wxWindow* m_parent = nullptr;
+};
 
 // The folder chooser, answered with `path` and `id`. GTK's own SetPath is
 // ignored once the dialog is intercepted, so the base class's is used.

@@ -28,7 +28,7 @@ class LastResortHook : public wxModalDialogHook {
             return wxID_NONE;
         }
         wxString what = dialog->GetTitle();
-        if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
+        if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog)) {
             what = box->GetCaption() + ": " + box->GetMessage();
         }
         ADD_FAILURE() << "unexpected dialog closed: " << what.utf8_string();

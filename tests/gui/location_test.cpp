@@ -265,3 +265,42 @@ TEST(Location, LostFilesEndWithAnErrorBoxAndTheRestInstalled) {
     EXPECT_TRUE(Exists(destination + "/Test App/config.xml"));
     EXPECT_TRUE(Exists(destination + "/Test App/Uninstall.exe"));
 }
+
+// A disc whose files come back damaged: one answer, its box ticked, covers
+// them all, and the end box names them by their paths on the medium, the
+// first few in its text and every one in its details.
+TEST(Location, OneAnswerCoversEveryDamagedFileAndTheEndBoxListsThemAll) {
+    TestMedium medium;
+    const wxString destination = medium.MakeFolder("dest");
+    constexpr int kDamaged = 7;
+    std::string sums;
+    wxString lines;
+    for (int i = 0; i < kDamaged; ++i) {
+        const wxString name = wxString::Format("data/part%d.bin", i);
+        medium.WriteFile(name, "part");
+        sums += std::string(64, '0') + "  " + name.utf8_string() + "\n";
+    }
+    medium.WriteFile("SHA256SUMS", sums);
+    const wxString reason = "damaged, its content differs from the medium's list (SHA256SUMS)";
+    auto line = [&](int i) {
+        return wxString::Format("\n%s/data/part%d.bin: %s", medium.Folder(), i, reason);
+    };
+    wxString text = "7 files could not be copied:";
+    for (int i = 0; i < 5; ++i) text << line(i);
+    wxString details = text;
+    text << "\nand 2 more, listed in the details.";
+    for (int i = 5; i < kDamaged; ++i) details << line(i);
+
+    WizardScript().Then([&](wxWizard& wizard) { FinishInto(wizard, destination); }).Start();
+    int code = -1;
+    wxTEST_DIALOG(code = RunOstrel(),
+                  ExpectRichBox("The file '" + medium.Folder() + "/data/part",
+                                medium.Values().caption, wxYES_NO | wxCANCEL | wxICON_ERROR, wxNO)
+                      .TextStartingWith()
+                      .WithCheckBox("Do the same for every file that cannot be read", true),
+                  ExpectRichBox(text, medium.Values().caption, wxOK | wxICON_ERROR, wxOK)
+                      .WithDetails(details));
+    EXPECT_EQ(code, OstrelApp::kInstalledWithFailures);
+    EXPECT_TRUE(Exists(destination + "/Test App/config.xml"));
+    EXPECT_FALSE(Exists(destination + "/Test App/data/part0.bin"));
+}

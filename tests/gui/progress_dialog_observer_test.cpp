@@ -74,30 +74,112 @@ TEST(ProgressDialog, EmptyCopyShowsAndRemovesTheDialog) {
     EXPECT_FALSE(wxIsBusy());
 }
 
+namespace {
+const char* const kEveryFile = "Do the same for every file that cannot be read";
+
+wxString CannotRead(const wxString& path) {
+    return "The file '" + path + "' cannot be read:\n" +
+           ErrorText(Error::System(Error::Operation::Read, EIO));
+}
+
+// The read question for `path`, answered with `button`, its check box
+// ticked first when `tick`.
+ExpectRichBox ReadQuestion(const wxString& path, int button, bool tick) {
+    return ExpectRichBox(CannotRead(path), "Probe Setup", wxYES_NO | wxCANCEL | wxICON_ERROR,
+                         button)
+        .WithCheckBox(kEveryFile, tick);
+}
+}  // namespace
+
 // A medium file that cannot be read is put to the person in one box; each
-// of its three buttons gives its answer.
+// of its three buttons gives its answer. Cancel stops, ticked or not.
 TEST(ProgressDialog, AnUnreadableFileAsksTryAgainSkipOrCancel) {
-    const wxString text = "The file '/medium/data/a' cannot be read:\n" +
-                          ErrorText(Error::System(Error::Operation::Read, EIO));
     const struct {
         int button;
+        bool tick;
         ReadAnswer answer;
         bool stops;
-    } cases[] = {{wxYES, ReadAnswer::TryAgain, false},
-                 {wxNO, ReadAnswer::Skip, false},
-                 {wxCANCEL, ReadAnswer::Cancel, true}};
+    } cases[] = {{wxYES, false, ReadAnswer::TryAgain, false},
+                 {wxNO, false, ReadAnswer::Skip, false},
+                 {wxCANCEL, false, ReadAnswer::Cancel, true},
+                 {wxCANCEL, true, ReadAnswer::Cancel, true}};
     for (const auto& c : cases) {
         ProgressDialogObserver observer(nullptr);
         observer.SetCaption("Probe Setup");
         observer.OnInstallBegin();
         observer.OnCopyBegin(3);
         ReadAnswer answer = ReadAnswer::Skip;
-        wxTEST_DIALOG(
-            answer = observer.OnReadFailure("/medium/data/a",
-                                            Error::System(Error::Operation::Read, EIO)),
-            ExpectMessageBox(text, "Probe Setup", wxYES_NO | wxCANCEL | wxICON_ERROR, c.button));
+        wxTEST_DIALOG(answer = observer.OnReadFailure("/medium/data/a",
+                                                      Error::System(Error::Operation::Read, EIO)),
+                      ReadQuestion("/medium/data/a", c.button, c.tick));
         EXPECT_EQ(answer, c.answer);
         EXPECT_EQ(observer.StopRequested(), c.stops);
+        observer.OnCopyEnd();
+        observer.OnInstallEnd();
+    }
+}
+
+// With its check box ticked, the answer holds for every later unreadable
+// file, unasked. A remembered Try Again reads each file once more: a file
+// that fails again is asked about, so that none is read for ever; a file
+// asked about is asked again when it fails again.
+TEST(ProgressDialog, AnAnswerForEveryFileHoldsForTheLaterOnes) {
+    using A = ReadAnswer;
+    struct Step {
+        const char* file;
+        int button;  // 0: no box
+        bool tick;
+        A answer;
+    };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"skip ticked",
+         {{"a", wxNO, true, A::Skip},
+          {"b", 0, false, A::Skip},
+          {"c", 0, false, A::Skip},
+          {"b", 0, false, A::Skip}}},
+        {"try again ticked",
+         {{"a", wxYES, true, A::TryAgain},
+          {"b", 0, false, A::TryAgain},
+          {"c", 0, false, A::TryAgain},
+          {"b", wxNO, false, A::Skip},
+          {"a", wxYES, false, A::TryAgain},
+          {"c", wxYES, false, A::TryAgain},
+          {"d", 0, false, A::TryAgain}}},
+        {"try again ticked, then skip ticked",
+         {{"a", wxYES, true, A::TryAgain},
+          {"b", 0, false, A::TryAgain},
+          {"b", wxNO, true, A::Skip},
+          {"c", 0, false, A::Skip}}},
+        {"not ticked",
+         {{"a", wxNO, false, A::Skip},
+          {"b", wxYES, false, A::TryAgain},
+          {"c", wxNO, false, A::Skip}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgressDialogObserver observer(nullptr);
+        observer.SetCaption("Probe Setup");
+        observer.OnInstallBegin();
+        observer.OnCopyBegin(4);
+        int step = 0;
+        for (const Step& s : c.steps) {
+            SCOPED_TRACE(testing::Message() << "step " << ++step << ", file " << s.file);
+            const wxString path = wxString("/medium/data/") + s.file;
+            const Error error = Error::System(Error::Operation::Read, EIO);
+            A answer = A::Cancel;
+            if (s.button) {
+                wxTEST_DIALOG(answer = observer.OnReadFailure(path, error),
+                              ReadQuestion(path, s.button, s.tick));
+            } else {
+                // Any box here is closed by the last-resort hook, a failure.
+                answer = observer.OnReadFailure(path, error);
+            }
+            EXPECT_EQ(answer, s.answer);
+        }
+        EXPECT_FALSE(observer.StopRequested());
         observer.OnCopyEnd();
         observer.OnInstallEnd();
     }
@@ -162,10 +244,7 @@ TEST(ProgressDialog, BelongsToTheWizardAndOwnsItsBoxes) {
                                    "Probe Setup", wxYES_NO | wxICON_QUESTION, wxNO)
                       .WithParent(dialog));
     wxTEST_DIALOG(observer.OnReadFailure("/medium/a", Error::System(Error::Operation::Read, EIO)),
-                  ExpectMessageBox("The file '/medium/a' cannot be read:", "Probe Setup",
-                                   wxYES_NO | wxCANCEL | wxICON_ERROR, wxYES)
-                      .TextStartingWith()
-                      .WithParent(dialog));
+                  ReadQuestion("/medium/a", wxYES, false).WithParent(dialog));
     observer.OnCopyEnd();
     observer.OnInstallEnd();
 }

@@ -171,8 +171,9 @@ TEST(MediumList, TheCopyChecksEveryListedFile) {
         ASSERT_EQ(observer.asked.size(), 1u);
         EXPECT_EQ(observer.asked[0].first, Wx(tmp / "medium" / "data" / "b.txt"));
         EXPECT_EQ(observer.asked[0].second.Why(), Error::Reason::Damaged);
+        // Named where the person can find it: on the medium.
         ASSERT_EQ(failures.size(), 1u);
-        EXPECT_EQ(failures[0].path, Wx(tmp / "target" / "data" / "b.txt"));
+        EXPECT_EQ(failures[0].path, Wx(tmp / "medium" / "data" / "b.txt"));
         EXPECT_EQ(TreeOf(tmp / "target"), (std::set<std::string>{"SHA256SUMS", "a.txt", "data/",
                                                                  "data/sparse", "unlisted"}));
         EXPECT_EQ(ReadFile(tmp / "target/data/sparse"), sparse);

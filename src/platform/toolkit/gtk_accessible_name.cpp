@@ -11,3 +11,12 @@ void SetAccessibleName(void* nativeWindow, const wxString& name) {
         g_object_set(G_OBJECT(accessible), "accessible-name", name.utf8_str().data(), nullptr);
     }
 }
+
+void MarkAsAlert(void* nativeWindow, const wxString& kind) {
+    auto* widget = static_cast<GtkWidget*>(nativeWindow);
+    if (!widget) return;
+    if (AtkObject* accessible = gtk_widget_get_accessible(widget)) {
+        g_object_set(G_OBJECT(accessible), "accessible-role", ATK_ROLE_ALERT, "accessible-name",
+                     kind.utf8_str().data(), nullptr);
+    }
+}

@@ -7,3 +7,6 @@
 void SetAccessibleName(void* nativeWindow, const wxString& name) {
     if (nativeWindow) SetWindowTextW(static_cast<HWND>(nativeWindow), name.wc_str());
 }
+
+// The boxes that carry one are the system's task dialogs, alerts already.
+void MarkAsAlert(void* /*nativeWindow*/, const wxString& /*kind*/) {}
