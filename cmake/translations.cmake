@@ -117,21 +117,19 @@ set_source_files_properties("${OSTREL_CATALOGUE_SOURCE}" DIRECTORY "${PROJECT_SO
 target_sources(ostrel_app PRIVATE "${OSTREL_CATALOGUE_SOURCE}")
 add_dependencies(ostrel_app ostrel_catalogues)
 
-# The toolkit's stock labels, scroll bars, accessible names and roles, for
+# The toolkit's stock labels, scroll bars and accessible names and roles, for
 # the GUI alone: on Linux this links GTK, which the core and the checker
 # must never need.
 if(WIN32)
     add_library(ostrel_stock_labels STATIC src/platform/toolkit/msw_stock_labels.cpp
                 src/platform/toolkit/msw_scroll_bars.cpp
-                src/platform/toolkit/msw_accessible_name.cpp
-                src/platform/toolkit/msw_accessible_role.cpp)
+                src/platform/toolkit/msw_accessible_name.cpp)
 else()
     find_package(PkgConfig REQUIRED)
     pkg_check_modules(OSTREL_GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
     add_library(ostrel_stock_labels STATIC src/platform/toolkit/gtk_stock_labels.cpp
                 src/platform/toolkit/gtk_scroll_bars.cpp
-                src/platform/toolkit/gtk_accessible_name.cpp
-                src/platform/toolkit/gtk_accessible_role.cpp)
+                src/platform/toolkit/gtk_accessible_name.cpp)
     target_link_libraries(ostrel_stock_labels PRIVATE PkgConfig::OSTREL_GTK3)
 endif()
 target_link_libraries(ostrel_stock_labels PUBLIC ostrel_platform_api PRIVATE ostrel_warnings)

@@ -10,7 +10,7 @@
 #include "pages/failure_text.h"
 #include "pages/message_box.h"
 #include "pages/texts.h"
-#include "platform/accessible_role.h"
+#include "platform/accessible_name.h"
 #include "platform/path_separator.h"
 #include "platform/start_as_person.h"
 

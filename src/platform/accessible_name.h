@@ -9,7 +9,8 @@
 // without a label of their own are otherwise read out without a name.
 void SetAccessibleName(void* nativeWindow, const wxString& name);
 
-// Makes a top-level window a screen reader's alert named `kind` ("Error",
-// "Question"), as the system's own message boxes are: a screen reader reads
-// an alert out when it appears.
-void MarkAsAlert(void* nativeWindow, const wxString& kind);
+// Makes a top-level window a screen reader's alert, as the system's own
+// message boxes are: a screen reader reads an alert's whole text out when
+// it appears, not only the focused button. Named `kind` ("Error",
+// "Question") as those boxes are; without one it keeps its title.
+void MarkAsAlert(void* nativeWindow, const wxString& kind = wxString());

@@ -15,8 +15,10 @@ void SetAccessibleName(void* nativeWindow, const wxString& name) {
 void MarkAsAlert(void* nativeWindow, const wxString& kind) {
     auto* widget = static_cast<GtkWidget*>(nativeWindow);
     if (!widget) return;
-    if (AtkObject* accessible = gtk_widget_get_accessible(widget)) {
-        g_object_set(G_OBJECT(accessible), "accessible-role", ATK_ROLE_ALERT, "accessible-name",
-                     kind.utf8_str().data(), nullptr);
+    AtkObject* accessible = gtk_widget_get_accessible(widget);
+    if (!accessible) return;
+    g_object_set(G_OBJECT(accessible), "accessible-role", ATK_ROLE_ALERT, nullptr);
+    if (!kind.empty()) {
+        g_object_set(G_OBJECT(accessible), "accessible-name", kind.utf8_str().data(), nullptr);
     }
 }
