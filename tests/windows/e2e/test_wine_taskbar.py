@@ -18,7 +18,7 @@ TBPF_NORMAL = 2
 def test_the_wizards_taskbar_button_is_given_the_progress(medium, menus, ostrel, tmp_path):
     destination = tmp_path / "dest"
     destination.mkdir()
-    run = ostrel(medium(), env={"WINEDEBUG": "fixme+explorerframe"})
+    run = ostrel(medium(), env={"WINEDEBUG": "-all,fixme+explorerframe"})
     wizard = run.window(CAPTION)
     finish_at(run, wizard, destination)
     box = run.window(CAPTION, exclude={wizard.hwnd})
