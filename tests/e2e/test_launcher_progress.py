@@ -5,7 +5,8 @@ on the session bus, read here by a subscriber of its own: the entry's
 desktop id, the progress rising within 0..1, "urgent" while a question
 waits, and the progress taken off at the end however the copy ends. Not
 started from an entry, it sends nothing; without a bus, or with one that
-never answers, the installation goes on as ever. The slow medium is the
+never answers, the installation goes on as ever; without an address, the
+user's bus socket in XDG_RUNTIME_DIR is the bus. The slow medium is the
 FUSE one of the fault tests (root)."""
 
 import json
@@ -237,3 +238,38 @@ def test_without_a_bus_that_answers_the_installation_goes_on(bus, medium, user, 
     finally:
         if silent:
             silent.close()
+
+
+def test_without_an_address_the_users_bus_socket_is_used(fuse_medium, user, ostrel, tmp_path):
+    """No DBUS_SESSION_BUS_ADDRESS, as under systemd's user session: the bus
+    is the socket "bus" in XDG_RUNTIME_DIR."""
+    runtime = tmp_path / "runtime"
+    runtime.mkdir(mode=0o700)
+    address = f"unix:path={runtime / 'bus'}"
+    daemon = subprocess.run(["dbus-daemon", "--session", f"--address={address}", "--fork",
+                             "--print-pid=1"], capture_output=True, text=True, check=True)
+    watched = None
+    try:
+        watched = Updates(dict(user.env, DBUS_SESSION_BUS_ADDRESS=address))
+        m = fuse_medium()
+        destination = tmp_path / "dest"
+        destination.mkdir()
+        run = ostrel(m.path, user.env, launcher=launcher(
+            desktop_entry(tmp_path / "menu", m.path), f"XDG_RUNTIME_DIR={runtime}",
+            f"AT_SPI_BUS_ADDRESS={accessibility_bus()}", "DBUS_SESSION_BUS_ADDRESS"))
+        wizard = run.window(CAPTION)
+        # The copy waits for the drive until the icon shows it: a copy that
+        # ends before the bus is reached shows nothing.
+        m.rules({"*hold": True})
+        finish_into(run, wizard, destination)
+        watched.until(lambda u: not hidden(u), "the progress shown")
+        m.rules({})
+        watched.until(hidden, "the progress taken off")
+        assert close_end_box(run, {wizard}) == COMPLETED
+        assert run.exit_status() == 0
+        assert {u["uri"] for u in watched.seen} == {f"application://{ENTRY_ID}"}, watched.seen
+        assert not hidden(watched.seen[0]), watched.seen
+    finally:
+        if watched:
+            watched.stop()
+        os.kill(int(daemon.stdout.split()[0]), 15)
