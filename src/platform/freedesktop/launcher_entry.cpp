@@ -7,11 +7,10 @@
 #include "freedesktop/launched_entry.h"
 #include "platform/taskbar_progress.h"
 
-// The launcher-entry signal that docks and launchers read (Unity's, which
-// Plasma's task manager and the docks of other desktops took over): a
-// signal on the session bus naming the application by its desktop id, with
-// the properties to show on its icon. Nothing is owned on the bus and no
-// one answers, so sending never waits for anybody.
+// The launcher-entry signal, Unity's, which other docks and task managers
+// read too: a signal on the session bus naming the application by its
+// desktop id, with the properties to show on its icon. Nothing is owned on
+// the bus and no one answers, so sending never waits for anybody.
 namespace {
 constexpr const char kInterface[] = "com.canonical.Unity.LauncherEntry";
 constexpr const char kPath[] = "/com/canonical/unity/launcherentry/ostrel";
