@@ -11,6 +11,7 @@
 #include "pages/texts.h"
 #include "pages/time_left_text.h"
 #include "platform/accessible_name.h"
+#include "platform/taskbar_progress.h"
 
 namespace {
 wxGauge* FindGauge(wxWindow* window) {
@@ -47,6 +48,22 @@ wxString DetailsRoom() {
 void SetIfChanged(wxStaticText* text, const wxString& label) {
     if (text && text->GetLabel() != label) text->SetLabel(label);
 }
+
+// The taskbar button says a question waits for as long as it is up.
+class TaskbarAttention {
+  public:
+    TaskbarAttention(TaskbarProgress* taskbar, TaskbarProgress::State state) : m_taskbar(taskbar) {
+        if (m_taskbar) m_taskbar->SetState(state);
+    }
+    ~TaskbarAttention() {
+        if (m_taskbar) m_taskbar->SetState(TaskbarProgress::State::Normal);
+    }
+    TaskbarAttention(const TaskbarAttention&) = delete;
+    TaskbarAttention& operator=(const TaskbarAttention&) = delete;
+
+  private:
+    TaskbarProgress* m_taskbar;
+};
 }  // namespace
 
 ProgressDialogObserver::ProgressDialogObserver(wxWindow* parent, Clock clock)
@@ -80,6 +97,9 @@ void ProgressDialogObserver::OnCopyBegin(int count) {
         SetAccessibleName(m_gauge->GetHandle(), wxGetTranslation(Text::CopyProgressName));
     }
     AddDetails();
+    // The button belongs to the wizard, the dialog's owner.
+    m_taskbar = std::make_unique<TaskbarProgress>(
+        m_parent ? wxGetTopLevelParent(m_parent)->GetHandle() : m_dialog->GetHandle());
     m_begin = m_lastUpdate = m_clock();
 }
 
@@ -155,6 +175,11 @@ void ProgressDialogObserver::Repaint(int done) {
     // pass over the pending events paints it and serves the window system.
     // User input is handled here too, so that a click on the disabled
     // wizard is dropped now rather than kept until the wizard is enabled.
+    if (m_taskbar) {
+        m_taskbar->SetValue(
+            m_bytesTotal > 0 ? m_bytesDone : static_cast<std::uint64_t>(done),
+            m_bytesTotal > 0 ? m_bytesTotal : static_cast<std::uint64_t>(m_maximum));
+    }
     if (m_bytesTotal > 0) {
         if (m_gauge->GetRange() != kByteRange) m_gauge->SetRange(kByteRange);
         m_gauge->SetValue(static_cast<int>(static_cast<double>(m_bytesDone) * kByteRange /
@@ -168,6 +193,7 @@ void ProgressDialogObserver::Repaint(int done) {
 }
 
 void ProgressDialogObserver::OnCopyEnd() {
+    m_taskbar.reset();
     m_gauge = nullptr;
     m_amount = m_file = m_timeLeft = nullptr;
     m_dialog.reset();
@@ -181,6 +207,7 @@ bool ProgressDialogObserver::StopPending() {
 
 bool ProgressDialogObserver::StopRequested() {
     if (m_stop || !m_dialog || !m_dialog->WasCancelled()) return m_stop;
+    const TaskbarAttention attention(m_taskbar.get(), TaskbarProgress::State::Paused);
     const int answer = ShowMessageBox(wxGetTranslation(Text::StopQuestion), m_caption,
                                       wxYES_NO | wxICON_QUESTION, m_dialog.get());
     m_stop = answer == wxYES;
@@ -198,6 +225,7 @@ ReadAnswer ProgressDialogObserver::OnReadFailure(const wxString& path, const Err
     if (m_everyFile == ReadAnswer::TryAgain && m_triedAgain.insert(path).second) {
         return ReadAnswer::TryAgain;
     }
+    const TaskbarAttention attention(m_taskbar.get(), TaskbarProgress::State::Error);
     const char* sentence = error.Why() == Error::Reason::Damaged ? Text::Damaged : Text::CannotRead;
     const wxString text = wxString::Format(wxGetTranslation(sentence), path, ErrorText(error));
     bool everyFile = false;

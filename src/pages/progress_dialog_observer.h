@@ -11,6 +11,7 @@
 #include "install/copy_observer.h"
 #include "install/time_left.h"
 
+class TaskbarProgress;
 class wxGauge;
 class wxStaticText;
 class wxWindow;
@@ -30,7 +31,9 @@ class wxGenericProgressDialog;
 // dialog, not the disabled wizard, is in front, with its Cancel. Under its
 // message it shows the amount copied of the whole, the medium's file being
 // copied (shortened in the middle) and, once TimeLeft has one, the time
-// left; its bar moves by bytes, and has an accessible name.
+// left; its bar moves by bytes, and has an accessible name. The wizard's
+// taskbar button or launcher icon shows the bar's progress too, paused or
+// in error while a question waits.
 class ProgressDialogObserver : public CopyObserver {
   public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
@@ -68,6 +71,7 @@ class ProgressDialogObserver : public CopyObserver {
     Clock m_clock;
     std::unique_ptr<wxBusyCursor> m_busy;
     std::unique_ptr<wxGenericProgressDialog> m_dialog;
+    std::unique_ptr<TaskbarProgress> m_taskbar;
     wxGauge* m_gauge = nullptr;
     wxStaticText* m_amount = nullptr;
     wxStaticText* m_file = nullptr;

@@ -58,13 +58,23 @@ def visible_windows(pid):
 class Ostrel:
     """One run of the program, watched from its start to its end."""
 
-    def __init__(self, medium, env, args=(), program=None):
+    def __init__(self, medium, env, args=(), program=None, launcher=None):
+        """`program`: another program than the wizard (the uninstaller, say).
+        `launcher`: a command that starts the program as a child of its own,
+        writes the child's process id to the file named by its last argument
+        and ends with the child's status (a desktop's launcher, say)."""
         self.medium = medium
         # A file, not a pipe: a pipe nobody reads would stall a chatty program.
         self._output = tempfile.TemporaryFile()
+        self._pid_file = None
         program = program or os.environ["OSTREL_BIN"]
-        self.proc = subprocess.Popen([*RUN_IN, str(program), *args], cwd=medium,
-                                     env=env, stdout=self._output, stderr=subprocess.STDOUT)
+        command = [*RUN_IN, str(program), *args]
+        if launcher:
+            self._pid_file = Path(tempfile.mkdtemp()) / "pid"
+            command = [*launcher, str(self._pid_file)]
+        self.proc = subprocess.Popen(command, cwd=medium, env=env, stdout=self._output,
+                                     stderr=subprocess.STDOUT)
+        self._pid = None if launcher else self.proc.pid
         self.seen = []  # window names in the order they first appeared
         self._known = set()
         self._lock = threading.Lock()
@@ -72,8 +82,18 @@ class Ostrel:
         self._watcher = threading.Thread(target=self._watch, daemon=True)
         self._watcher.start()
 
+    @property
+    def pid(self):
+        """The program's process id; 0 while a launcher has not named it."""
+        if self._pid is None:
+            try:
+                self._pid = int(self._pid_file.read_text())
+            except (OSError, ValueError):
+                return 0
+        return self._pid
+
     def _windows(self):
-        current = visible_windows(self.proc.pid)
+        current = visible_windows(self.pid) if self.pid else {}
         with self._lock:
             for wid, name in current.items():
                 if (wid, name) not in self._known:
@@ -115,7 +135,7 @@ class Ostrel:
         desktop = Atspi.get_desktop(0)
         for i in range(desktop.get_child_count()):
             app = desktop.get_child_at_index(i)
-            if app is not None and app.get_process_id() == self.proc.pid:
+            if app is not None and app.get_process_id() == self.pid:
                 return app
         return None
 
@@ -182,7 +202,7 @@ class Ostrel:
     def gone(self, wid, timeout=WINDOW_TIMEOUT):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            if self.proc.poll() is not None or wid not in visible_windows(self.proc.pid):
+            if self.proc.poll() is not None or wid not in visible_windows(self.pid):
                 return
             time.sleep(0.1)
         raise AssertionError(f"window {wid} still shown after {timeout} s")
@@ -307,7 +327,7 @@ class Ostrel:
             return self.proc.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
             raise AssertionError(f"ostrel still running after {timeout} s; windows now: "
-                                 f"{visible_windows(self.proc.pid)}; seen: {self.seen}")
+                                 f"{visible_windows(self.pid)}; seen: {self.seen}")
 
     def output(self):
         self._output.seek(0)
@@ -316,6 +336,11 @@ class Ostrel:
     def stop(self):
         self._stop.set()
         if self.proc.poll() is None:
+            if self.pid and self.pid != self.proc.pid:
+                try:
+                    os.kill(self.pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
             self.proc.kill()
             self.proc.wait(timeout=10)
         self._watcher.join(timeout=5)
@@ -442,8 +467,8 @@ def ostrel(request):
     screen when the test failed."""
     runs = []
 
-    def start(medium, env, args=(), program=None):
-        run = Ostrel(medium, env, args, program)
+    def start(medium, env, args=(), program=None, launcher=None):
+        run = Ostrel(medium, env, args, program, launcher)
         runs.append(run)
         return run
 
