@@ -4,7 +4,8 @@
 # Sourced by scripts/deps. (configure leaves the folder dialog out without the
 # tree control; its filter list needs the choice control and the file
 # dialog's default wildcard, which needs the file control; the file dialog's
-# customisation needs the radio button.)
+# customisation needs the radio button; the box with a check box and details
+# needs the collapsible pane.)
 deps_wx_features=(--disable-all-features
     --enable-unicode --enable-threads --enable-intl
     --enable-exceptions --enable-log --enable-loggui --enable-logwin
@@ -19,6 +20,7 @@ deps_wx_features=(--disable-all-features
     --enable-checkbox --enable-choice --enable-radiobtn --enable-gauge --enable-listctrl
     --enable-imaglist --enable-treectrl
     --enable-scrollbar --enable-popupwin --enable-markup --enable-msgdlg
+    --enable-richmsgdlg --enable-collpane
     --enable-dirdlg --enable-filedlg --enable-filectrl --enable-progressdlg
     --enable-wizarddlg --enable-commondlg --enable-busyinfo --enable-image
     --enable-accel --enable-menus --enable-menubar --enable-tooltips
