@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Finish to end box of the Windows build under Wine, against Wine's own
-`xcopy /e` of the same medium, and the Wine server requests per installed
-file.
+`xcopy /e` of the same medium, alone and followed by a flush of the file
+system (`sync -f`: the installer's data is on the disk before its end box),
+and the Wine server requests per installed file.
 
 Runs ostrel.exe in a generated medium with a prefix of its own, goes to the
 last page with the tests' inspector (Wine's windows take no synthetic keys
@@ -143,6 +144,15 @@ def run_xcopy(helpers, medium, destination):
     return time.monotonic() - start
 
 
+def run_xcopy_flushed(helpers, medium, destination):
+    """xcopy, then the file system flushed: what the installer owes before
+    its end box."""
+    start = time.monotonic()
+    run_xcopy(helpers, medium, destination)
+    subprocess.run(["sync", "-f", destination], check=True)
+    return time.monotonic() - start
+
+
 def count_requests(log):
     # Each request is traced twice, as asked and as answered ("name() = ").
     pattern = re.compile(rb"^[0-9a-f]{4}: \w+\((?!\) = )")
@@ -219,6 +229,8 @@ def main():
                      for side, exe in exes.items()}
             sides["xcopy"] = lambda: run_xcopy(helpers, medium,
                                                os.path.join(empty_folder(destination), app))
+            sides["xcopy+sync"] = lambda: run_xcopy_flushed(
+                helpers, medium, os.path.join(empty_folder(destination), app))
             for side in sides.values():  # warm-up, not counted
                 side()
             values = {side: [] for side in sides}
@@ -231,11 +243,12 @@ def main():
                     values[side].append(sides[side]())
             print(f"\n{name} (load {load} -> {open('/proc/loadavg').read().split()[0]}), "
                   f"medians of {args.runs}, min - max:")
-            reference = statistics.median(values["xcopy"])
+            plain = statistics.median(values["xcopy"])
+            reference = statistics.median(values["xcopy+sync"])
             for side, v in values.items():
                 median = statistics.median(v)
-                print(f"  {side:<8} {median:8.3f} s  ({min(v):.3f} - {max(v):.3f})  "
-                      f"{median / reference:.2f}x xcopy")
+                print(f"  {side:<10} {median:8.3f} s  ({min(v):.3f} - {max(v):.3f})  "
+                      f"{median / plain:.2f}x xcopy  {median / reference:.2f}x xcopy+sync")
             shutil.rmtree(medium)
     finally:
         if wm:

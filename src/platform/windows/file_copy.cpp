@@ -24,6 +24,7 @@
 #include "system/temporary_name.h"
 #include "system/written_names.h"
 #include "windows/commit_journal.h"
+#include "windows/deferred_flush.h"
 #include "windows/file_identity.h"
 #include "windows/folder_levels.h"
 #include "windows/installers_lock.h"
@@ -96,6 +97,11 @@ class Handle {
         if (m_handle != INVALID_HANDLE_VALUE) CloseHandle(m_handle);
         m_handle = INVALID_HANDLE_VALUE;
     }
+    HANDLE Release() {
+        const HANDLE handle = m_handle;
+        m_handle = INVALID_HANDLE_VALUE;
+        return handle;
+    }
 
   private:
     HANDLE m_handle;
@@ -150,7 +156,8 @@ Error CopyData(HANDLE in, HANDLE out, ULONGLONG size, Sha256* hash,
 }
 
 // Copies `source` to `target` (both extended paths): the data goes to a
-// temporary file beside the target and is flushed to the device. Each file
+// temporary file beside the target, which `flushes` takes over once it is
+// whole, to put its data on the device before the commit. Each file
 // is worked through one handle, its facts read from it and the name given
 // through it: every open, query and move is a request to the system (under
 // Wine, to its one server), and a file's name looked up again is a second
@@ -159,7 +166,7 @@ Error CopyData(HANDLE in, HANDLE out, ULONGLONG size, Sha256* hash,
 // the file then keeps its temporary name until the commit.
 Error CopyAt(const std::wstring& source, const std::wstring& target, WrittenNames& names,
              const Sha256Digest* expected, const WrittenNames::Folder* record,
-             const Staging* staging, std::atomic<std::uint64_t>& written) {
+             const Staging* staging, std::atomic<std::uint64_t>& written, DeferredFlush& flushes) {
     const Handle in(CreateFileW(source.c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
@@ -222,9 +229,6 @@ Error CopyAt(const std::wstring& source, const std::wstring& target, WrittenName
     if (!SetFileInformationByHandle(out.Get(), FileBasicInfo, &times, sizeof times)) {
         return discard(LastError(Operation::Write));
     }
-    // The data is on the device before the file can take its name.
-    if (!FlushFileBuffers(out.Get())) return discard(LastError(Operation::Write));
-
     const std::wstring_view name = std::wstring_view(target).substr(slash);
 
     if (staging) {
@@ -248,7 +252,7 @@ Error CopyAt(const std::wstring& source, const std::wstring& target, WrittenName
                 return discard(Error::Own(Operation::Place, Error::Reason::SameNameWritten));
             }
         }
-        out.Reset();
+        flushes.Add(out.Release());
         std::lock_guard<std::mutex> guard(staging->lock);
         staging->names.push_back({staging->disk, temporaryName, std::wstring(name)});
         staging->relatives.push_back(staging->relative + std::wstring(name));
@@ -257,7 +261,11 @@ Error CopyAt(const std::wstring& source, const std::wstring& target, WrittenName
 
     if (record) names.Written(*record, name);
     // The common case: the name is free, and takes no lock and no look.
-    if (Rename(out.Get(), target, false)) return {};
+    // Its name is inside the folder this copy made, hidden until the commit.
+    if (Rename(out.Get(), target, false)) {
+        flushes.Add(out.Release());
+        return {};
+    }
     const DWORD clash = GetLastError();
     if (clash != ERROR_ALREADY_EXISTS && clash != ERROR_FILE_EXISTS &&
         clash != ERROR_ACCESS_DENIED) {
@@ -281,6 +289,7 @@ Error CopyAt(const std::wstring& source, const std::wstring& target, WrittenName
         return discard(Error::Own(Operation::Place, Error::Reason::SameNameWritten));
     }
     if (!Rename(out.Get(), target, true)) return discard(LastError(Operation::Place));
+    flushes.Add(out.Release());
     return {};
 }
 
@@ -348,6 +357,10 @@ struct TreeCopy::State {
     std::mutex stagedLock;
     std::vector<StagedName> staged;
     std::vector<std::wstring> stagedRelatives;
+
+    // Every file written, until its data is on the device; emptied before
+    // any name is given or anything removed.
+    DeferredFlush flushes;
 };
 
 namespace {
@@ -471,12 +484,13 @@ Error TreeCopy::MakeFolder(NativeStringView relative) {
 // The commit point. A target this copy made takes its name in one move;
 // into a target that was there, the names are first recorded on the device
 // (the journal written and flushed), so that from then on the commit
-// completes even if this process is killed. Either way each file's data was
-// flushed before it was closed, and every name is moved through to the
-// device before this returns.
+// completes even if this process is killed. Either way every file's data is
+// on the device before the first name is given, and every name is moved
+// through to the device before this returns.
 Error TreeCopy::Commit(std::vector<std::pair<NativeString, Error>>& failures) {
     State& s = *m_state;
     if (s.committed || !s.prepared || s.prepareError) return {};
+    if (const DWORD error = s.flushes.Finish()) return SystemError(Operation::Write, error);
     if (s.targetMade) {
         // Visible before it takes its name: a process killed between the
         // two leaves a temporary, never a hidden installation.
@@ -517,6 +531,8 @@ std::uint64_t TreeCopy::BytesWritten() const {
 void TreeCopy::Rollback() {
     State& s = *m_state;
     if (s.committed) return;
+    // The files waiting for their flush are open, and could not be removed.
+    (void)s.flushes.Finish();
     if (s.targetMade) {
         RemoveTree(s.staging);
     } else if (s.prepared && !s.prepareError) {
@@ -570,11 +586,11 @@ Error FolderCopy::Copy(NativeStringView name, const Sha256Digest* expected) {
     const std::wstring file(name);
     if (s.place->made)
         return CopyAt(s.source + file, s.target + file, s.tree.names, expected, s.record, nullptr,
-                      s.tree.written);
+                      s.tree.written, s.tree.flushes);
     const Staging staging{s.tree.stagedLock, s.tree.staged, s.tree.stagedRelatives, s.place->disk,
                           s.relative};
     return CopyAt(s.source + file, s.target + file, s.tree.names, expected, s.record, &staging,
-                  s.tree.written);
+                  s.tree.written, s.tree.flushes);
 }
 
 // Paths are opened afresh for every file: a medium put back at the same
