@@ -21,13 +21,15 @@ from pathlib import Path
 
 import pytest
 
-from conftest import CAPTION
+from conftest import CAPTION, opening
 from test_faults import (APP, COPYING, LARGE, close_end_box, finish_into, fuse_medium,  # noqa: F401
                          press, written_aside)
 
 HERE = Path(__file__).parent
 ENTRY_ID = "Setup.desktop"
-COMPLETED = ("Information", "The installation has been successfully completed.")
+# The end box of a complete installation is named after the caption; its
+# first paragraph is the sentence that it is complete.
+COMPLETED = (CAPTION, "The installation has been successfully completed.")
 CANCELLED = ("Information", "The installation was cancelled. Nothing was installed.")
 
 
@@ -125,7 +127,7 @@ def test_the_launcher_icon_shows_the_copy_until_it_ends(end, fuse_medium, medium
     plain = ostrel(medium(name="plain medium"), env)
     wizard = plain.window(CAPTION)
     finish_into(plain, wizard, plain_destination)
-    assert close_end_box(plain, {wizard}) == COMPLETED
+    assert opening(close_end_box(plain, {wizard})) == COMPLETED
     assert plain.exit_status() == 0
 
     m = fuse_medium(LARGE)
@@ -154,7 +156,7 @@ def test_the_launcher_icon_shows_the_copy_until_it_ends(end, fuse_medium, medium
         m.rules({})
         exclude, message, status = {wizard, progress}, COMPLETED, 0
     updates.until(hidden, "the progress taken off")
-    assert close_end_box(run, exclude) == message
+    assert opening(close_end_box(run, exclude)) == message
     assert run.exit_status() == status
 
     seen = updates.seen
@@ -224,14 +226,14 @@ def test_without_a_bus_that_answers_the_installation_goes_on(bus, medium, user, 
         wizard = run.window(CAPTION)
         finish_into(run, wizard, destination)
         run.window(CAPTION, exclude={wizard})
-        assert run.message() == COMPLETED
+        assert opening(run.message()) == COMPLETED
         if silent:
             # It did go to the bus, and did not wait for it.
             deadline = time.monotonic() + 30
             while not silent.accepted and time.monotonic() < deadline:
                 time.sleep(0.05)
             assert silent.accepted >= 1
-        assert close_end_box(run, {wizard}) == COMPLETED
+        assert opening(close_end_box(run, {wizard})) == COMPLETED
         assert run.exit_status() == 0
         assert (destination / APP / "data/readme.txt").read_bytes() == (
             m / "data/readme.txt").read_bytes()
@@ -265,7 +267,7 @@ def test_without_an_address_the_users_bus_socket_is_used(fuse_medium, user, ostr
         watched.until(lambda u: not hidden(u), "the progress shown")
         m.rules({})
         watched.until(hidden, "the progress taken off")
-        assert close_end_box(run, {wizard}) == COMPLETED
+        assert opening(close_end_box(run, {wizard})) == COMPLETED
         assert run.exit_status() == 0
         assert {u["uri"] for u in watched.seen} == {f"application://{ENTRY_ID}"}, watched.seen
         assert not hidden(watched.seen[0]), watched.seen

@@ -12,7 +12,7 @@ from pathlib import Path
 
 import pytest
 
-from conftest import CAPTION
+from conftest import CAPTION, opening
 from test_faults import APP, close_end_box, press, start_and_finish
 from test_medium_list import write_list
 
@@ -46,8 +46,8 @@ def installed(uninstaller_medium, user, ostrel, tmp_path):
     destination = tmp_path / "dest"
     destination.mkdir()
     run, wizard = start_and_finish(ostrel, uninstaller_medium, user, destination)
-    assert close_end_box(run, {wizard}) == (
-        "Information", "The installation has been successfully completed.")
+    assert opening(close_end_box(run, {wizard})) == (
+        CAPTION, "The installation has been successfully completed.")
     assert run.exit_status() == 0
     folder = destination / APP
     for menu in (user.data_home / "applications", user.data_dir / "applications"):
