@@ -1,6 +1,11 @@
 #pragma once
 
+// First: where the pane is the generic one, its name is a macro, and the
+// box's header must see it to declare its member as that class.
+#include <wx/collpane.h>
+// clang-format off
 #include <wx/richmsgdlg.h>
+// clang-format on
 
 // The toolkit's message box with a check box and a details area (Windows
 // shows its own task dialog and none of this class's drawing). Where the
