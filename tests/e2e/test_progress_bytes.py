@@ -18,7 +18,14 @@ from test_faults import COPYING, close_end_box, fuse_medium, start_and_finish  #
 # reads of at most 128 KiB.
 MANY = {f"payload/{n // 40}/file{n}": bytes([n % 251]) * (256 << 10) for n in range(160)}
 ONE = {"payload/0/large.bin": bytes(range(256)) * (160 << 10)}
-AMOUNT = re.compile(r"^\d+(\.\d)? (B|kB|MB) of 42\.0 MB$")
+AMOUNT = re.compile(r"^(\d+(?:\.\d)?) (B|kB|MB) of 42\.0 MB$")
+UNITS = {"B": 1e-6, "kB": 1e-3, "MB": 1.0}
+
+
+def part_done(amount):
+    """The part of the whole an amount line says is copied."""
+    number, unit = AMOUNT.match(amount).groups()
+    return float(number) * UNITS[unit] / 42.0
 TIME_LEFT = re.compile(r"^About \d+ (seconds?|minutes?) left$")
 COMPLETED = (CAPTION, "The installation has been successfully completed.")
 
@@ -46,6 +53,7 @@ def test_a_slow_copy_tells_the_amount_the_file_and_the_time_left(content, fuse_m
     progress = run.window(COPYING)
 
     amounts, files, left, bars = set(), set(), set(), set()
+    held = False
     # Until the time left and two amounts have shown, or the copy has ended.
     deadline = time.monotonic() + 120
     while (not left or len(amounts) < 2) and time.monotonic() < deadline:
@@ -59,6 +67,12 @@ def test_a_slow_copy_tells_the_amount_the_file_and_the_time_left(content, fuse_m
         amounts.update(t for t in labels if AMOUNT.match(t))
         files.update(t for t in labels if t.startswith(f"{m.path}/payload/"))
         left.update(t for t in labels if TIME_LEFT.match(t))
+        # Once the amount has moved past the part the estimate waits for,
+        # the drive stops answering until the time left has been read: the
+        # copy cannot end unseen, however loaded the machine.
+        if not held and len(amounts) >= 2 and max(map(part_done, amounts)) > 0.05:
+            m.rules({"*delay": 0.06, "*hold": True})
+            held = True
         time.sleep(0.2)
     shots = os.environ.get("OSTREL_PROGRESS_SHOTS")
     if shots and left and content is MANY:
