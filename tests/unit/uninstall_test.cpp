@@ -215,14 +215,35 @@ TEST(Uninstall, ASecondRunFinishesWhatAKilledOneBegan) {
     EXPECT_EQ(TreeOf(menus.user), std::set<std::string>{});
 }
 
+namespace {
+// Every folder at and below `root` made read-only (`writable` false) or
+// writable again for its owner.
+void SetFoldersWritable(const fs::path& root, bool writable) {
+    const auto mode =
+        writable ? fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                       fs::perms::others_read | fs::perms::others_exec
+                 : fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                       fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(root, mode);
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (entry.is_directory() && !entry.is_symlink()) fs::permissions(entry.path(), mode);
+    }
+}
+}  // namespace
+
 // Someone who may not write the folder: every listed file is reported
-// with the system's reason, not as kept, and nothing is lost.
+// with the system's reason, not as kept, and nothing is lost. As root the
+// uninstaller runs as nobody; as anyone else the folders are read-only to
+// their owner, the runner.
 TEST(Uninstall, ReportsWhatItMayNotRemove) {
     TempFolder tmp;
     Menus menus(tmp);
     const fs::path folder = Install(tmp / "dest");
     fs::permissions(tmp.path(), fs::perms::all);  // reachable by anyone
     const std::set<std::string> before = TreeOf(folder);
+    for (const fs::path& root : {folder, menus.user, menus.allUsers}) {
+        if (fs::exists(root)) SetFoldersWritable(root, false);
+    }
     const std::string report = AsNobody([&] {
         UninstallPreparation ready = PrepareUninstall(WxFolder(folder), {});
         if (ready.refusal) return std::string("refused");
@@ -241,6 +262,9 @@ TEST(Uninstall, ReportsWhatItMayNotRemove) {
     EXPECT_NE(report.find("Probe App.desktop: EACCES\n"), std::string::npos) << report;
     EXPECT_EQ(report.find("kept"), std::string::npos) << report;
     EXPECT_EQ(TreeOf(folder), before);
+    for (const fs::path& root : {folder, menus.user, menus.allUsers}) {
+        if (fs::exists(root)) SetFoldersWritable(root, true);
+    }
 }
 
 // A folder the uninstaller must not touch is refused before anything goes.
