@@ -65,6 +65,11 @@ def test_sample_installs_runs_and_uninstalls(user, ostrel, tmp_path, sample_wind
                                       "The installation has been successfully completed.")
     run.keys(done, "Return")
     assert run.exit_status() == 0
+    # Its "Start Tern Clock now", ticked, opens the clock; closed again, so
+    # that the menu entry's own window is told apart below.
+    clock = wait_visible(APP)
+    subprocess.run(["xdotool", "windowkill", clock], timeout=10)
+    wait_gone(APP)
 
     installed = destination / APP
     assert sorted(p.name for p in installed.iterdir()) == sorted(p.name for p in m.iterdir())
