@@ -70,6 +70,14 @@ def uninstall(ostrel, folder, user, env=None):
     return ostrel(folder, env or user.env, program=folder / "Uninstall.exe")
 
 
+def answer_yes(run):
+    """Yes to the question; the end box's kind and text, after it is closed."""
+    box = run.window(CAPTION)
+    press(run, "Yes")
+    run.gone(box)
+    return close_end_box(run, {box})
+
+
 def assert_menus_clean(user):
     for menu in (user.data_home / "applications", user.data_dir / "applications"):
         assert not (menu / "Probe Vendor").exists(), sorted(os.listdir(menu))
@@ -111,11 +119,7 @@ def test_removes_the_installation_and_keeps_what_the_person_made(installed, user
 
 def test_removes_everything_when_nothing_was_changed(installed, user, ostrel):
     run = uninstall(ostrel, installed, user)
-    box = run.window(CAPTION)
-    press(run, "Yes")
-    run.gone(box)
-    assert close_end_box(run, {box}) == ("Information",
-                                         f"{APP} has been removed from this computer.")
+    assert answer_yes(run) == ("Information", f"{APP} has been removed from this computer.")
     assert run.exit_status() == 0
     assert not installed.exists()
     assert installed.parent.is_dir()
@@ -149,11 +153,7 @@ def test_a_second_run_finishes_what_a_killed_one_began(installed, user, ostrel):
     assert (user.data_home / "applications" / MENU / "Uninstall.desktop").exists()
 
     run = uninstall(ostrel, folder, user)
-    box = run.window(CAPTION)
-    press(run, "Yes")
-    run.gone(box)
-    assert close_end_box(run, {box}) == ("Information",
-                                         f"{APP} has been removed from this computer.")
+    assert answer_yes(run) == ("Information", f"{APP} has been removed from this computer.")
     assert run.exit_status() == 0
     assert not folder.exists()
     assert_menus_clean(user)
